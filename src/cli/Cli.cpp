@@ -1,0 +1,94 @@
+#include "cli/Cli.h"
+
+#include <QElapsedTimer>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace brivo::cli {
+
+namespace {
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+
+QList<Command>& Registry() {
+  static QList<Command> commands;
+  return commands;
+}
+}  // namespace
+
+Registration::Registration(Command command) { Registry().append(std::move(command)); }
+
+const QList<Command>& Commands() {
+  std::sort(Registry().begin(), Registry().end(),
+            [](const Command& a, const Command& b) { return a.name < b.name; });
+  return Registry();
+}
+
+TerminalProgress::TerminalProgress(bool quiet) : m_quiet(quiet), m_tty(isatty(STDERR_FILENO)) {
+  // Ctrl+C asks the running operation to stop cleanly (it polls CancelRequested).
+  std::signal(SIGINT, OnInterrupt);
+}
+
+void TerminalProgress::Begin(const QString& caption, const QString& text) {
+  g_interrupted = 0;
+  m_open = true;
+  m_position = -1;
+  if (!m_quiet && !m_tty) std::fprintf(stderr, "%s\n", qUtf8Printable(caption));
+  m_text = text;
+  SetPosition(0);
+}
+
+void TerminalProgress::SetText(const QString& text) {
+  if (text == m_text) return;
+  m_text = text;
+  if (!m_quiet && !m_tty && !text.isEmpty()) std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+  Draw();
+}
+
+void TerminalProgress::SetPosition(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (percent == m_position) return;
+  m_position = percent;
+  Draw();
+}
+
+void TerminalProgress::Draw() {
+  if (m_quiet || !m_tty || !m_open) return;
+  const int width = 30, filled = std::max(m_position, 0) * width / 100;
+  const QString bar = QString(filled, u'#') + QString(width - filled, u'-');
+  std::fprintf(stderr, "\r[%s] %3d%% %-40.40s", qUtf8Printable(bar), std::max(m_position, 0),
+               qUtf8Printable(m_text));
+  std::fflush(stderr);
+}
+
+bool TerminalProgress::CancelRequested() { return g_interrupted != 0; }
+
+void TerminalProgress::End() {
+  if (!m_open) return;
+  m_open = false;
+  if (!m_quiet && m_tty) std::fprintf(stderr, "\n");
+}
+
+int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* done) {
+  *done = false;
+  parser.setApplicationDescription(usage);
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help."));
+  parser.addOption(help);
+  if (!parser.parse(ctx.args)) {
+    PrintError(ctx, parser.errorText());
+    ctx.err << "usage: " << usage.section(u'\n', 0, 0) << Qt::endl;
+    *done = true;
+    return kUsage;
+  }
+  if (parser.isSet(help)) {
+    ctx.out << parser.helpText();
+    *done = true;
+  }
+  return kOk;
+}
+
+void PrintError(Context& ctx, const QString& text) { ctx.err << "brivo-vp: " << text << Qt::endl; }
+
+}  // namespace brivo::cli

@@ -1,0 +1,60 @@
+// The window program: start-up, single instance, event loop, scratch clean-up at exit.
+
+#include "app/AppFolders.h"
+#include "app/Identity.h"
+#include "app/InstanceLock.h"
+#include "app/Localization.h"
+#include "core/Helpers.h"
+#include "ui/StartWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <csignal>
+
+using namespace brivo;
+
+namespace {
+volatile std::sig_atomic_t g_quitRequested = 0;
+extern "C" void OnQuitSignal(int) { g_quitRequested = 1; }
+
+// Empties the scratch folder however the event loop ends.
+struct ScratchCleanup {
+  ~ScratchCleanup() {
+    try {
+      const QString folder = Folders().UserDataFolder;
+      if (QFileInfo(folder).isDir()) ClearFolder(folder);
+    } catch (...) {
+    }
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  Localization();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(ProductTitle);
+  QApplication::setApplicationVersion(ProductVersion);
+  QApplication::setApplicationDisplayName(ProductTitle);
+
+  const QString appData = AppFolders::DefaultApplicationData();
+  InstallFolders(AppFolders::Compute(AppFolders::LocateProgramFolder(), appData));
+  // A second start ends silently and, unlike the first, leaves the scratch folder alone: it
+  // holds the running copy's open project.
+  InstanceLock lock(appData);
+  if (!lock.TryAcquire()) return 0;
+  ScratchCleanup cleanup;
+
+  // A logout or kill request ends the program through its normal exit, clean-up included.
+  std::signal(SIGTERM, OnQuitSignal);
+  std::signal(SIGINT, OnQuitSignal);
+  QTimer quitPoll;
+  QObject::connect(&quitPoll, &QTimer::timeout, [] {
+    if (g_quitRequested) QApplication::quit();
+  });
+  quitPoll.start(200);
+
+  ui::StartWindow window;
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,73 @@
+#include "TestSupport.h"
+
+#include "core/Helpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace brivo::test {
+
+TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/brivo-test-XXXXXX")) {
+  if (!m_dir.isValid()) throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempDir::Path() const { return WithSlash(m_dir.path()); }
+
+QString TempDir::Write(const QString& relative, const QByteArray& bytes) const {
+  const QString path = Path() + relative;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    throw std::runtime_error(("cannot write " + path).toStdString());
+  return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+  QMap<QString, QByteArray> result;
+  const QString root = WithSlash(folder);
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    result.insert(path.mid(root.size()), ReadAll(path));
+  }
+  return result;
+}
+
+TestFolders::TestFolders(bool copyInstallation) {
+  const QString program = m_root.Path() + QStringLiteral("program/");
+  QDir().mkpath(program + QStringLiteral("Files/Common"));
+  QDir().mkpath(program + QStringLiteral("Files/Publish"));
+  QDir().mkpath(program + QStringLiteral("Templates"));
+  if (copyInstallation) {
+    CopyFolder(BuildProgramFolder() + QStringLiteral("Files/"), program + QStringLiteral("Files/"));
+    CopyFolder(BuildProgramFolder() + QStringLiteral("Templates/"), program + QStringLiteral("Templates/"));
+  }
+  InstallFolders(AppFolders::Compute(program, m_root.Path() + QStringLiteral("appdata")));
+}
+
+const AppFolders& TestFolders::Get() const { return Folders(); }
+
+void RecordingProgress::Begin(const QString& caption, const QString& text) {
+  ++begins;
+  cancel = false;
+  captions << caption;
+  texts << text;
+}
+
+void RecordingProgress::SetPosition(int percent) {
+  positions << percent;
+  if (cancelAt >= 0 && percent >= cancelAt) cancel = true;
+}
+
+QString BuildProgramFolder() { return QStringLiteral(BRIVO_BINARY_DIR "/bin/"); }
+QString SourceFolder() { return QStringLiteral(BRIVO_SOURCE_DIR "/"); }
+
+}  // namespace brivo::test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/AppFolders.h"
+#include "core/Progress.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace brivo::test {
+
+// A fresh temporary folder; its path ends with "/".
+class TempDir {
+ public:
+  TempDir();
+  QString Path() const;
+  // Writes a file (creating its folders) and returns its full path.
+  QString Write(const QString& relative, const QByteArray& bytes) const;
+
+ private:
+  QTemporaryDir m_dir;
+};
+
+QByteArray ReadAll(const QString& path);
+// Every file under folder as "relative/path" -> bytes, for whole-tree comparisons.
+QMap<QString, QByteArray> Snapshot(const QString& folder);
+
+// Installs application folders rooted in a temporary folder: a program folder (with Files/,
+// Templates/ copied from the build's installation tree when copyInstallation) and a scratch
+// root. Keeps them for the life of the object.
+class TestFolders {
+ public:
+  explicit TestFolders(bool copyInstallation = false);
+  const AppFolders& Get() const;
+  const TempDir& Root() const { return m_root; }
+
+ private:
+  TempDir m_root;
+};
+
+// Records every call; cancels once the bar passes cancelAt (when >= 0).
+class RecordingProgress : public Progress {
+ public:
+  int cancelAt = -1;
+  QStringList captions, texts;
+  QList<int> positions;
+  int begins = 0, ends = 0, events = 0;
+  bool cancel = false;
+
+  void Begin(const QString& caption, const QString& text) override;
+  void SetText(const QString& text) override { texts << text; }
+  void SetPosition(int percent) override;
+  bool CancelRequested() override { return cancel; }
+  void ProcessEvents() override { ++events; }
+  void End() override { ++ends; }
+};
+
+// The installation tree of the build (bin/ beside the executables).
+QString BuildProgramFolder();
+// The source tree, for checked-in fixtures.
+QString SourceFolder();
+
+}  // namespace brivo::test
