@@ -1,0 +1,99 @@
+// The programs as a user starts them: separate processes with their own HOME.
+
+#include "app/Identity.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <csignal>
+
+using namespace brivo;
+using namespace brivo::test;
+
+namespace {
+
+QProcessEnvironment EnvWithHome(const QString& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral(".local/share"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral(".config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+QString Gui() { return BuildProgramFolder() + QStringLiteral("brivo-vp-gui"); }
+QString Cli() { return BuildProgramFolder() + QStringLiteral("brivo-vp"); }
+
+struct Result {
+  int code;
+  QString out, err;
+};
+
+Result RunCli(const QStringList& args) {
+  QProcess p;
+  p.start(Cli(), args);
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+TEST(Startup, SecondWindowProgramEndsSilentlyAndExitEmptiesTheScratchFolder) {
+  TempDir home;
+  const QString scratch = home.Path() + QStringLiteral(".local/share/BrivoVideoPlayer/");
+  QProcess first;
+  first.setProcessEnvironment(EnvWithHome(home.Path()));
+  first.start(Gui(), {});
+  ASSERT_TRUE(first.waitForStarted());
+  // Wait until the first copy holds the lock and has its scratch folder.
+  const QString lock = home.Path() + QStringLiteral(".local/share/") + InstanceMutexName + QStringLiteral(".lock");
+  for (int i = 0; i < 300 && !QFileInfo::exists(lock); ++i) QThread::msleep(50);
+  ASSERT_TRUE(QFileInfo::exists(lock));
+  ASSERT_TRUE(QFileInfo(scratch).isDir());
+  // Something an open project would leave behind, read-only included.
+  home.Write(QStringLiteral(".local/share/BrivoVideoPlayer/PreviewPlayer/zembra/Video/a.flv"), "x");
+  QFile::setPermissions(scratch + QStringLiteral("PreviewPlayer/zembra/Video/a.flv"), QFile::ReadOwner);
+
+  QProcess second;
+  second.setProcessEnvironment(EnvWithHome(home.Path()));
+  second.start(Gui(), {});
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+  EXPECT_EQ(first.state(), QProcess::Running);
+  // The second copy must not have touched the first one's files.
+  EXPECT_TRUE(QFileInfo::exists(scratch + QStringLiteral("PreviewPlayer/zembra/Video/a.flv")));
+
+  ::kill(pid_t(first.processId()), SIGTERM);  // a normal end: the event loop quits
+  ASSERT_TRUE(first.waitForFinished(30000));
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_TRUE(QFileInfo(scratch).isDir());
+  EXPECT_TRUE(QDir(scratch).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+TEST(Startup, CommandLineVersionHelpAndUsageErrors) {
+  Result version = RunCli({QStringLiteral("--version")});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.trimmed(), u"Brivo Flash Video Player 4.00");
+
+  Result help = RunCli({QStringLiteral("--help")});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.contains(u"self-check"));
+
+  for (const QStringList& bad : {QStringList{}, QStringList{"--bogus"}, QStringList{"no-such-command"},
+                                 QStringList{"self-check", "--bogus"}}) {
+    Result r = RunCli(bad);
+    EXPECT_EQ(r.code, 2) << bad.join(u' ').toStdString();
+    EXPECT_TRUE(r.err.contains(u"usage")) << r.err.toStdString();
+  }
+}
+
+TEST(Startup, SelfCheckPassesOnTheBuildTree) {
+  Result r = RunCli({QStringLiteral("self-check")});
+  EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(u"self-check passed"));
+}
