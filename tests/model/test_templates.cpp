@@ -127,6 +127,13 @@ TEST(Templates, AProjectWithAnUnknownSkinGetsABackupEntryRemovedWithTheProject) 
     EXPECT_EQ(ReadAll(backup->SwfFile), QByteArray("FWS own player"));
     EXPECT_EQ(backup->PlayerId(), u"GONE001");
     EXPECT_EQ(backup->Project->Player.Style.Color(1).Name, u"Own colour");
+    {
+      TvpProject copy;  // as a settings dialog would hold one
+      copy.Assign(&project);
+      EXPECT_TRUE(copy.BackupSkin);
+      EXPECT_EQ(copy.Templates.Count(), 3);
+    }
+    EXPECT_TRUE(QFileInfo::exists(backup->SwfFile));
   }
   EXPECT_FALSE(QFileInfo::exists(f.SkinBackupFolder));
 
