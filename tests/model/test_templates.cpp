@@ -189,8 +189,13 @@ TEST(Templates, UpdatePlayerReportsTheOutcome) {
   project.Player.Information.PlayerId = QStringLiteral("GONE001");
   EXPECT_FALSE(UpdatePlayer(project, ui));
   EXPECT_EQ(ReadAll(f.WorkingFolder + PlayerSwfName), QByteArray("FWS\nTESTSKIN1 player"));
+  // An id from a hostile project file cannot reach outside Templates/.
+  QDir().mkpath(f.ProgramFolder + QStringLiteral("outside"));
+  QFile::copy(f.WorkingFolder + PlayerSwfName, f.ProgramFolder + QStringLiteral("outside/videoplayer.swf"));
+  project.Player.Information.PlayerId = QStringLiteral("../outside");
+  EXPECT_FALSE(UpdatePlayer(project, ui));
   const auto notes = ui.EventsOf(QStringLiteral("Information"));
-  ASSERT_EQ(notes.size(), 2);
+  ASSERT_EQ(notes.size(), 3);
   EXPECT_EQ(notes[0].text, u"Update Success!");
   EXPECT_TRUE(notes[1].text.startsWith(u"Update Fail!"));
   EXPECT_FALSE(project.Modified);
