@@ -58,8 +58,8 @@ void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
   if (!existed) QFile::setPermissions(iniPath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TFtpAccount LoadFtpAccount(const QString& iniPath) {
-  if (!QFile::exists(iniPath)) {
+TFtpAccount LoadFtpAccount(const QString& iniPath, bool create) {
+  if (create && !QFile::exists(iniPath)) {
     // "active" rather than an empty mode: the dialog, the file and the upload then agree.
     SaveFtpAccount(iniPath, TFtpAccount{});
   }

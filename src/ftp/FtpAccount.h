@@ -28,10 +28,11 @@ struct TFtpAccount {
 // (<config>/brivo-vp/), since an installed program folder is read-only.
 QString FtpAccountFilePath();
 
-// Load: creates the file with the six keys when it is missing, then reads them (defaults for
-// missing keys: port "21", mode "active", others empty). Throws Error "Unable to write to %s"
-// when the file has to be created and cannot be.
-TFtpAccount LoadFtpAccount(const QString& iniPath);
+// Load: creates the file with the six keys when it is missing (unless create is false: the
+// command line only reads), then reads them (defaults for missing keys: port "21", mode
+// "active", others empty). Throws Error "Unable to write to %s" when the file has to be
+// created and cannot be.
+TFtpAccount LoadFtpAccount(const QString& iniPath, bool create = true);
 // Writes the six keys to section Settings at once. Throws Error "Unable to write to %s".
 void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account);
 

@@ -88,10 +88,41 @@ struct TFtpClient::Request {
 TFtpClient::TFtpClient() {
   GlobalInit();
   m_curl = curl_easy_init();
-  if (!m_curl) throw Error(QStringLiteral("libcurl: out of memory"));
+  m_multi = curl_multi_init();
+  if (!m_curl || !m_multi) throw Error(QStringLiteral("libcurl: out of memory"));
 }
 
-TFtpClient::~TFtpClient() { curl_easy_cleanup(static_cast<CURL*>(m_curl)); }
+TFtpClient::~TFtpClient() {
+  curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+  curl_easy_cleanup(static_cast<CURL*>(m_curl));
+}
+
+// The transfer is driven through a multi handle that the client keeps, so the control
+// connection lives in its cache between operations. curl_easy_perform() would serve as well,
+// but it waits up to a second whenever a passive data connection is still being set up when
+// it looks, which made every listing and file cost a second.
+int TFtpClient::Drive() {
+  CURL* h = static_cast<CURL*>(m_curl);
+  CURLM* multi = static_cast<CURLM*>(m_multi);
+  if (curl_multi_add_handle(multi, h) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode code = CURLE_OK;
+  int running = 1;
+  while (running) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running && curl_multi_poll(multi, nullptr, 0, 10, nullptr) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == h) code = message->data.result;
+  curl_multi_remove_handle(multi, h);
+  return code;
+}
 
 bool TFtpClient::Connected() const { return m_connected; }
 
@@ -176,7 +207,7 @@ void TFtpClient::Perform(Request& request) {
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.upload->size()));
   }
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = CURLcode(Drive());
   if (code == CURLE_OK) return;
   if (code == CURLE_ABORTED_BY_CALLBACK && AbortFlag && AbortFlag->load()) throw Cancelled();
   // Lead with libcurl's own text: in active mode the error buffer may describe something else.
@@ -202,11 +233,19 @@ void TFtpClient::Connect() {
   m_connected = true;
 }
 
-void TFtpClient::ChangeWith(const QList<QByteArray>& commands) {
-  Request request{UrlFor(QString(), true), commands};
-  request.quote << "PWD";
+void TFtpClient::RunQuoted(const QList<QByteArray>& commands) {
+  // "*" lets libcurl carry on after a refusal instead of dropping the connection; the refusal
+  // is then read from the replies.
+  Request request{UrlFor(QString(), true)};
+  for (const QByteArray& command : commands) request.quote << '*' + command;
   request.nobody = true;
   Perform(request);
+  for (const QByteArray& reply : m_replies)
+    if (IsErrorReply(reply)) throw Error(QString::fromUtf8(reply));
+}
+
+void TFtpClient::ChangeWith(const QList<QByteArray>& commands) {
+  RunQuoted(commands + QList<QByteArray>{"PWD"});
   for (auto it = m_replies.crbegin(); it != m_replies.crend(); ++it)
     if (const auto path = ParsePwdReply(*it)) {
       m_current = WithoutTrailingSlash(*path);
@@ -248,11 +287,7 @@ QStringList TFtpClient::NameList() {
   return names;
 }
 
-void TFtpClient::MakeDir(const QString& name) {
-  Request request{UrlFor(QString(), true), {Command("MKD", AbsolutePath(name))}};
-  request.nobody = true;
-  Perform(request);
-}
+void TFtpClient::MakeDir(const QString& name) { RunQuoted({Command("MKD", AbsolutePath(name))}); }
 
 void TFtpClient::Put(const QString& localFile, const QString& remoteName) {
   Command("STOR", remoteName);  // refuses line breaks before anything is sent
@@ -284,11 +319,14 @@ std::optional<TFtpRemoteFile> TFtpClient::Stat(const QString& remoteName) {
 }
 
 void TFtpClient::Disconnect() {
-  // Cleaning the handle sends QUIT on the live connection; a fresh one serves a later Connect.
+  // Cleaning the multi handle sends QUIT on the cached connection; fresh handles serve a
+  // later Connect.
+  curl_multi_cleanup(static_cast<CURLM*>(m_multi));
   curl_easy_cleanup(static_cast<CURL*>(m_curl));
+  m_multi = curl_multi_init();
   m_curl = curl_easy_init();
   m_connected = false;
-  if (!m_curl) throw Error(QStringLiteral("libcurl: out of memory"));
+  if (!m_curl || !m_multi) throw Error(QStringLiteral("libcurl: out of memory"));
 }
 
 }  // namespace brivo

@@ -74,9 +74,13 @@ class TFtpClient {
   void Perform(Request& request);
   QByteArray UrlFor(const QString& absolutePath, bool folder) const;
   QByteArray Command(const char* verb, const QString& path) const;
+  void RunQuoted(const QList<QByteArray>& commands);
   void ChangeWith(const QList<QByteArray>& commands);
 
-  void* m_curl = nullptr;  // CURL*
+  int Drive();
+
+  void* m_curl = nullptr;   // CURL*
+  void* m_multi = nullptr;  // CURLM*
   bool m_connected = false;
   QString m_current = QStringLiteral("/");
   QList<QByteArray> m_replies;  // server reply lines of the last operation
