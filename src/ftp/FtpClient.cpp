@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "core/Error.h"
+#include "ftp/FtpListing.h"
 
 #include <QFile>
 #include <QUrl>
@@ -45,26 +46,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 bool IsErrorReply(const QByteArray& line) {
   return line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(uchar(line[1])) &&
          std::isdigit(uchar(line[2]));
-}
-
-// The folder of a 257 reply: "257 "/a ""b"" c" is current" names /a "b" c.
-std::optional<QString> ParsePwdReply(const QByteArray& line) {
-  if (!line.startsWith("257")) return std::nullopt;
-  const qsizetype open = line.indexOf('"');
-  if (open < 0) return std::nullopt;
-  QByteArray path;
-  for (qsizetype i = open + 1; i < line.size(); ++i) {
-    if (line[i] == '"') {
-      if (i + 1 < line.size() && line[i + 1] == '"') {
-        path += '"';
-        ++i;
-        continue;
-      }
-      return QString::fromUtf8(path);
-    }
-    path += line[i];
-  }
-  return std::nullopt;
 }
 
 QString WithoutTrailingSlash(QString path) {
@@ -247,7 +228,7 @@ void TFtpClient::RunQuoted(const QList<QByteArray>& commands) {
 void TFtpClient::ChangeWith(const QList<QByteArray>& commands) {
   RunQuoted(commands + QList<QByteArray>{"PWD"});
   for (auto it = m_replies.crbegin(); it != m_replies.crend(); ++it)
-    if (const auto path = ParsePwdReply(*it)) {
+    if (const auto path = ParseFtpPwdReply(*it)) {
       m_current = WithoutTrailingSlash(*path);
       return;
     }

@@ -89,6 +89,25 @@ QList<TFtpListEntry> ParseFtpListing(const QStringList& lines) {
   return entries;
 }
 
+std::optional<QString> ParseFtpPwdReply(const QByteArray& line) {
+  if (!line.startsWith("257")) return std::nullopt;
+  const qsizetype open = line.indexOf('"');
+  if (open < 0) return std::nullopt;
+  QByteArray path;
+  for (qsizetype i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        path += '"';
+        ++i;
+        continue;
+      }
+      return QString::fromUtf8(path);
+    }
+    path += line[i];
+  }
+  return std::nullopt;
+}
+
 QString NormalizeRemoteFolder(const QString& folder) {
   QString result = folder;
   result.replace(u'\\', u'/');

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace brivo {
 
@@ -28,6 +30,10 @@ QStringList SplitListingFields(const QString& line);
 // Entries of a raw LIST reply: "." and ".." dropped, folders before files, otherwise in the
 // server's order.
 QList<TFtpListEntry> ParseFtpListing(const QStringList& lines);
+
+// The folder named by a PWD reply: 257 "/a ""b"" c" is current names /a "b" c. Nothing for
+// another reply or an unterminated name.
+std::optional<QString> ParseFtpPwdReply(const QByteArray& line);
 
 // The stored default folder as the session starts in it: "\" turned into "/", with a leading
 // and a trailing "/"; empty gives "/".

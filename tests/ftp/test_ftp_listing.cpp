@@ -99,6 +99,17 @@ TEST(FtpListing, StyleIsDecidedByTheFirstTenCharacters) {
   EXPECT_EQ(DetectListingStyle({QStringLiteral("total 3"), QStringLiteral("drwx")}), TFtpListingStyle::Unix);
 }
 
+TEST(FtpListing, ReadsTheFolderOfAPwdReply) {
+  EXPECT_EQ(ParseFtpPwdReply("257 \"/\" is the current directory."), std::optional<QString>(u"/"_qs));
+  EXPECT_EQ(ParseFtpPwdReply("257 \"/a \"\"b\"\" c\" is current"), std::optional<QString>(u"/a \"b\" c"_qs));
+  EXPECT_EQ(ParseFtpPwdReply("257 \"/caf\xc3\xa9\""), std::optional<QString>(u"/caf\u00e9"_qs));
+  EXPECT_EQ(ParseFtpPwdReply("257 \"\""), std::optional<QString>(u""_qs));
+  EXPECT_FALSE(ParseFtpPwdReply("257 \"/open").has_value());
+  EXPECT_FALSE(ParseFtpPwdReply("257 no quotes").has_value());
+  EXPECT_FALSE(ParseFtpPwdReply("550 \"/x\" missing").has_value());
+  EXPECT_FALSE(ParseFtpPwdReply("").has_value());
+}
+
 TEST(FtpListing, NormalizesTheRemoteFolder) {
   EXPECT_EQ(NormalizeRemoteFolder(QString()), u"/");
   EXPECT_EQ(NormalizeRemoteFolder(QStringLiteral("htdocs")), u"/htdocs/");
