@@ -181,13 +181,14 @@ void TFtpUploadSession::Start() {
   if (m_state != TFtpUploadState::Initial || !m_client || m_worker.joinable()) return;
   m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
   m_cancel = false;
-  m_counter = 1;
   SetState(TFtpUploadState::Uploading);
   // From here the worker owns the client; the user-interface thread never sees it again.
-  m_worker = std::thread([this, client = std::move(m_client)]() mutable {
+  m_worker = std::thread([this, client = std::move(m_client), root = m_localRoot, total = FileCount(),
+                          skipUnchanged = m_skipUnchanged]() mutable {
     std::optional<QList<TFtpListEntry>> entries;
     QString error;
     bool aborted = false;
+    int counter = 1;
     try {
       const QString remoteRoot = WithSlash(client->CurrentDir());
       const auto walk = [&](auto&& self, const QString& localFolder, const QString& relative) -> void {
@@ -230,9 +231,9 @@ void TFtpUploadSession::Start() {
             client->ChangeDirUp();
             continue;
           }
-          TFtpFileNotice notice{m_localRoot + relative + name, remoteRoot + relative + name, relative + name,
-                                m_counter, int(m_localFiles.size()), false};
-          if (m_skipUnchanged) {
+          TFtpFileNotice notice{root + relative + name, remoteRoot + relative + name, relative + name,
+                                counter, total, false};
+          if (skipUnchanged) {
             const auto remote = client->Stat(name);
             const QDateTime local = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
             notice.Skipped = remote && remote->Size == info.size() && remote->Modified >= local;
@@ -241,10 +242,10 @@ void TFtpUploadSession::Start() {
             if (m_state == TFtpUploadState::Uploading) emit FileStarted(notice);
           });
           if (!notice.Skipped) client->Put(info.filePath(), name);
-          ++m_counter;
+          ++counter;
         }
       };
-      walk(walk, m_localRoot, QString());
+      walk(walk, root, QString());
       if (!m_cancel) {
         QStringList lines;
         try {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -46,7 +47,7 @@ class TFtpUploadSession : public QObject {
   // Shorter time-outs than the hour of an upload (tests, the command line's --timeout).
   void SetTimeouts(int connectMs, int transferMs);
   // Skip files whose remote copy has the same size and is not older than the local file
-  // (default on); off sends every file.
+  // (default on); off sends every file. Takes effect at the next Start().
   void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
   bool SkipUnchanged() const { return m_skipUnchanged; }
 
@@ -107,9 +108,7 @@ class TFtpUploadSession : public QObject {
   void Fail(const QString& text);
   void ListRemote();
   void AfterNavigation();
-  void RunWorker();
-  void UploadFolder(const QString& localFolder, const QString& relative);
-  void Post(std::function<void()> work);
+  void Post(std::function<void()> work);  // runs work on the session's thread
 
   TFtpAccount m_account;
   QString m_localRoot;
@@ -125,7 +124,6 @@ class TFtpUploadSession : public QObject {
   std::unique_ptr<TFtpClient> m_client;
   std::thread m_worker;
   std::atomic<bool> m_cancel{false}, m_abort{false};
-  int m_counter = 1;  // worker only
 };
 
 // The texts of the upload window that carry values.
