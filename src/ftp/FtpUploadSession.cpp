@@ -187,7 +187,7 @@ void TFtpUploadSession::Start() {
                           skipUnchanged = m_skipUnchanged]() mutable {
     std::optional<QList<TFtpListEntry>> entries;
     QString error;
-    bool aborted = false;
+    bool aborted = false, failed = false;
     int counter = 1;
     try {
       const QString remoteRoot = WithSlash(client->CurrentDir());
@@ -260,17 +260,19 @@ void TFtpUploadSession::Start() {
     } catch (const Cancelled&) {
       aborted = true;
     } catch (const Error& e) {
+      failed = true;
       error = e.Text();
     } catch (const std::exception& e) {
+      failed = true;
       error = QString::fromUtf8(e.what());
     }
     // Released before the outcome is told, so that joining never waits for the network.
     client.reset();
     if (aborted) return;  // the session is being destroyed
-    Post([this, entries, error] {
+    Post([this, entries, error, failed] {
       if (m_worker.joinable()) m_worker.join();
       TFtpUploadState outcome;
-      if (!error.isEmpty()) {
+      if (failed) {
         m_errorText = error;
         outcome = TFtpUploadState::Failed;
       } else if (!entries) {
