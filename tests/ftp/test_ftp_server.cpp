@@ -226,6 +226,8 @@ TEST(FtpServer, UploadGoesIntoTheDefaultFolder) {
   TempDir home, local;
   local.Write(QStringLiteral("videoplayer.htm"), "page");
   local.Write(QStringLiteral("zembra/videoplayer.xml"), "xml");
+  local.Write(QStringLiteral(".hidden"), "dot");
+  QDir().mkpath(local.Path() + QStringLiteral("zembra/Video/empty"));
   QDir().mkpath(home.Path() + QStringLiteral("public_html/site"));
   FtpTestServer server(home.Path());
   TFtpAccount account = server.Account(true);
@@ -233,7 +235,8 @@ TEST(FtpServer, UploadGoesIntoTheDefaultFolder) {
   Recorded rec;
   EXPECT_EQ(Upload(account, local.Path(), rec), TFtpUploadState::Complete);
   EXPECT_EQ(Snapshot(home.Path() + QStringLiteral("public_html/site")), Snapshot(local.Path()));
-  EXPECT_EQ(rec.notices.first().RemotePath, u"/public_html/site/videoplayer.htm");
+  EXPECT_TRUE(QFileInfo(home.Path() + QStringLiteral("public_html/site/zembra/Video/empty")).isDir());
+  EXPECT_EQ(rec.notices.last().RemotePath, u"/public_html/site/zembra/videoplayer.xml");
 
   account.Dir = QStringLiteral("missing");
   auto session = MakeSession(account, local.Path(), rec);
@@ -368,7 +371,7 @@ TEST(FtpServer, ServerKilledMidUploadFailsWithinSeconds) {
   EXPECT_FALSE(session->ErrorText().isEmpty());
   EXPECT_TRUE(session->MayClose());
   EXPECT_FALSE(session->CanNavigate());
-  EXPECT_LE(rec.notices.size(), 4);
+  ASSERT_GE(rec.notices.size(), 4);
   // The files sent before stay whole on the server.
   for (int i = 0; i < 3; ++i) {
     const QString relative = rec.notices[i].RelativePath;
@@ -378,7 +381,8 @@ TEST(FtpServer, ServerKilledMidUploadFailsWithinSeconds) {
 
 TEST(FtpServer, CancelStopsAtTheNextEntry) {
   TempDir home, local;
-  WritePublishFolder(local, 100000);
+  // Two seconds per video: the cancel surely lands while the second file is being sent.
+  WritePublishFolder(local, 400000);
   FtpTestServer::Options options;
   options.ReadLimit = 200000;
   FtpTestServer server(home.Path(), options);
