@@ -3,14 +3,15 @@
 #include "app/AppFolders.h"
 #include "app/Localization.h"
 #include "core/Error.h"
+#include "core/Helpers.h"
 #include "core/Interaction.h"
 #include "ftp/FtpClient.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 
 namespace brivo {
 
@@ -28,6 +29,62 @@ bool FolderWritable(const QString& folder) {
   return info.isDir() && info.isWritable();
 }
 
+// The keys in the order of the file.
+struct Key {
+  const char* name;
+  QString TFtpAccount::*field;
+};
+const Key kKeys[] = {{"defFtpHost", &TFtpAccount::Host}, {"defFtpUser", &TFtpAccount::User},
+                     {"defFtpPass", &TFtpAccount::Password}, {"defFtpDir", &TFtpAccount::Dir},
+                     {"defFtpPort", &TFtpAccount::Port}, {"defTransferMode", &TFtpAccount::TransferMode}};
+
+// The file is read and written the way private-profile functions do it, not through QSettings:
+// QSettings reads an unquoted "a,b" as a list and cuts a value at ";", so a password holding a
+// comma or a semicolon, or a folder written with "\", would come back changed from a file
+// written by hand or by another program.
+QStringList ReadLines(const QString& path, bool* exists) {
+  QFile file(path);
+  *exists = file.open(QIODevice::ReadOnly);
+  if (!*exists) return {};
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+std::optional<QString> SectionName(const QString& line) {
+  const QString t = line.trimmed();
+  if (!t.startsWith(u'[')) return std::nullopt;
+  const qsizetype close = t.indexOf(u']');
+  if (close < 0) return std::nullopt;
+  return t.mid(1, close - 1).trimmed();
+}
+
+// The key of a "key=value" line, or nothing.
+std::optional<QString> KeyOf(const QString& line) {
+  const qsizetype eq = line.indexOf(u'=');
+  if (eq < 0 || line.trimmed().startsWith(u';')) return std::nullopt;
+  return line.left(eq).trimmed();
+}
+
+QString ValueOf(const QString& line) {
+  QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+  if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
+  return value;
+}
+
+QString EncodeValue(QString value) {
+  value.remove(u'\r');
+  value.remove(u'\n');
+  // Quotes keep blanks at either end and a value that is itself quoted.
+  if (value != value.trimmed() || (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')))
+    value = u'"' + value + u'"';
+  return value;
+}
+
 }  // namespace
 
 QString FtpAccountFilePath() {
@@ -39,23 +96,52 @@ QString FtpAccountFilePath() {
 }
 
 void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
-  if (!QDir().mkpath(QFileInfo(iniPath).absolutePath())) ThrowUnableToWrite(iniPath);
-  const bool existed = QFile::exists(iniPath);
-  {
-    QSettings ini(iniPath, QSettings::IniFormat);
-    ini.beginGroup(kSection);
-    ini.setValue(QStringLiteral("defFtpHost"), account.Host);
-    ini.setValue(QStringLiteral("defFtpUser"), account.User);
-    ini.setValue(QStringLiteral("defFtpPass"), account.Password);
-    ini.setValue(QStringLiteral("defFtpDir"), account.Dir);
-    ini.setValue(QStringLiteral("defFtpPort"), account.Port);
-    ini.setValue(QStringLiteral("defTransferMode"), account.TransferMode);
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError) ThrowUnableToWrite(iniPath);
+  bool existed = false;
+  QStringList lines = ReadLines(iniPath, &existed);
+  // Keys already there are replaced where they stand; missing ones go to the section's end.
+  qsizetype sectionEnd = -1;
+  bool inSection = false;
+  QList<const Key*> missing;
+  for (const Key& key : kKeys) missing << &key;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (const auto section = SectionName(lines[i])) {
+      inSection = section->compare(kSection, Qt::CaseInsensitive) == 0;
+      if (inSection) sectionEnd = i + 1;
+      continue;
+    }
+    if (!inSection) continue;
+    if (!lines[i].trimmed().isEmpty()) sectionEnd = i + 1;
+    const auto name = KeyOf(lines[i]);
+    if (!name) continue;
+    for (qsizetype k = 0; k < missing.size(); ++k) {
+      if (name->compare(QLatin1String(missing[k]->name), Qt::CaseInsensitive) == 0) {
+        lines[i] = *name + u'=' + EncodeValue(account.*(missing[k]->field));
+        missing.removeAt(k);
+        break;
+      }
+    }
   }
-  // The password is stored as plain text: keep the file to its owner.
-  if (!existed) QFile::setPermissions(iniPath, QFile::ReadOwner | QFile::WriteOwner);
+  QStringList added;
+  for (const Key* key : missing) added << QLatin1String(key->name) + u'=' + EncodeValue(account.*(key->field));
+  if (sectionEnd < 0) {
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
+    lines << u'[' + kSection + u']';
+    sectionEnd = lines.size();
+  }
+  for (qsizetype k = 0; k < added.size(); ++k) lines.insert(sectionEnd + k, added[k]);
+
+  if (!QDir().mkpath(QFileInfo(iniPath).absolutePath())) ThrowUnableToWrite(iniPath);
+  if (!existed) {
+    // The password is stored as plain text: the file is its owner's alone from the start.
+    QFile fresh(iniPath);
+    if (!fresh.open(QIODevice::WriteOnly)) ThrowUnableToWrite(iniPath);
+    fresh.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  }
+  try {
+    WriteFileAtomically(iniPath, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+  } catch (const Error&) {
+    ThrowUnableToWrite(iniPath);
+  }
 }
 
 TFtpAccount LoadFtpAccount(const QString& iniPath, bool create) {
@@ -64,18 +150,26 @@ TFtpAccount LoadFtpAccount(const QString& iniPath, bool create) {
     SaveFtpAccount(iniPath, TFtpAccount{});
   }
   TFtpAccount account;
-  QSettings ini(iniPath, QSettings::IniFormat);
-  ini.beginGroup(kSection);
-  const auto read = [&](const char* key, QString& field) {
-    field = ini.value(QLatin1String(key), field).toString();
-  };
-  read("defFtpHost", account.Host);
-  read("defFtpUser", account.User);
-  read("defFtpPass", account.Password);
-  read("defFtpDir", account.Dir);
-  read("defFtpPort", account.Port);
-  read("defTransferMode", account.TransferMode);
-  ini.endGroup();
+  bool exists = false;
+  const QStringList lines = ReadLines(iniPath, &exists);
+  QList<const Key*> unread;
+  for (const Key& key : kKeys) unread << &key;
+  bool inSection = false;
+  for (const QString& line : lines) {
+    if (const auto section = SectionName(line)) {
+      inSection = section->compare(kSection, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const auto name = inSection ? KeyOf(line) : std::nullopt;
+    if (!name) continue;
+    for (qsizetype k = 0; k < unread.size(); ++k) {
+      if (name->compare(QLatin1String(unread[k]->name), Qt::CaseInsensitive) == 0) {
+        account.*(unread[k]->field) = ValueOf(line);  // the first line of a key counts
+        unread.removeAt(k);
+        break;
+      }
+    }
+  }
   return account;
 }
 

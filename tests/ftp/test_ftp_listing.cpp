@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 using namespace brivo;
@@ -216,13 +215,9 @@ TEST(FtpAccountFile, CreatedWithDefaultsThenRoundTrips) {
   EXPECT_EQ(fresh.TransferMode, u"active");
   ASSERT_TRUE(QFile::exists(ini));
   EXPECT_EQ(QFileInfo(ini).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
-  {
-    QSettings raw(ini, QSettings::IniFormat);
-    raw.beginGroup(QStringLiteral("Settings"));
-    EXPECT_EQ(raw.childKeys().size(), 6);
-    EXPECT_EQ(raw.value(QStringLiteral("defTransferMode")).toString(), u"active");
-    EXPECT_EQ(raw.value(QStringLiteral("defFtpPort")).toString(), u"21");
-  }
+  EXPECT_EQ(ReadAll(ini),
+            "[Settings]\r\ndefFtpHost=\r\ndefFtpUser=\r\ndefFtpPass=\r\ndefFtpDir=\r\ndefFtpPort=21\r\n"
+            "defTransferMode=active\r\n");
 
   TFtpAccount account;
   account.Host = QStringLiteral("ftp.example.org");
@@ -233,6 +228,37 @@ TEST(FtpAccountFile, CreatedWithDefaultsThenRoundTrips) {
   account.TransferMode = QStringLiteral("passive");
   SaveFtpAccount(ini, account);
   EXPECT_EQ(LoadFtpAccount(ini), account);
+}
+
+TEST(FtpAccountFile, ReadsAndKeepsAFileWrittenElsewhere) {
+  TempDir dir;
+  const QString ini = dir.Write(QStringLiteral("a.ini"),
+                                "; written by hand\r\n[Other]\r\ndefFtpHost=not this one\r\n"
+                                "[settings]\r\n DEFFTPHOST = ftp.example.org \r\ngarbage without equals\r\n=orphan\r\n[broken\r\n"
+                                "defFtpPass=p,w ; x\r\n"
+                                "defFtpDir=\\public_html\r\ndefFtpUser=\"  spaced  \"\r\ndefFtpUser=second\r\n"
+                                "\r\n[Later]\r\nkeep=me\r\n");
+  TFtpAccount account = LoadFtpAccount(ini);
+  EXPECT_EQ(account.Host, u"ftp.example.org");
+  EXPECT_EQ(account.Password, u"p,w ; x");  // commas and semicolons are part of the value
+  EXPECT_EQ(account.Dir, u"\\public_html");
+  EXPECT_EQ(account.User, u"  spaced  ");
+  EXPECT_EQ(account.Port, u"21");
+  EXPECT_EQ(account.TransferMode, u"active");
+
+  account.Password = QStringLiteral("\"quoted\"");
+  account.Dir = QStringLiteral("line\r\nbreak");
+  SaveFtpAccount(ini, account);
+  const QString text = QString::fromUtf8(ReadAll(ini));
+  EXPECT_TRUE(text.startsWith(u"; written by hand\r\n[Other]\r\ndefFtpHost=not this one\r\n[settings]\r\n"));
+  EXPECT_TRUE(text.contains(u"\r\nDEFFTPHOST=ftp.example.org\r\n"));  // replaced where it stood
+  EXPECT_TRUE(text.contains(u"defFtpPort=21\r\ndefTransferMode=active\r\n\r\n[Later]\r\nkeep=me\r\n"));
+  EXPECT_EQ(text.count(QStringLiteral("defFtpPass=")), 1);
+  EXPECT_TRUE(text.contains(u"\r\ngarbage without equals\r\n=orphan\r\n[broken\r\n"));
+  const TFtpAccount back = LoadFtpAccount(ini);
+  EXPECT_EQ(back.Password, u"\"quoted\"");
+  EXPECT_EQ(back.Dir, u"linebreak");  // a value is one line
+  EXPECT_EQ(back.User, u"  spaced  ");
 }
 
 TEST(FtpAccountFile, MissingKeysTakeTheirDefaults) {
