@@ -117,7 +117,7 @@ QByteArray TFtpClient::UrlFor(const QString& absolutePath, bool folder) const {
   for (QChar c : host)
     if (c.unicode() <= u' ' || QStringLiteral("/\\@?#").contains(c))
       throw Error(Msg(QStringLiteral("msgFtpBadHost"), QStringLiteral("Invalid FTP host name: %1")).arg(Host));
-  if (host.contains(u':') && !host.startsWith(u'[')) host = u'[' + host + u']';
+  if (host.count(u':') > 1 && !host.startsWith(u'[')) host = u'[' + host + u']';  // IPv6
   QByteArray url = "ftp://" + host.toUtf8() + ':' + QByteArray::number(Port) + '/';
   if (absolutePath.isEmpty()) return url;
   // "%2F" makes the path absolute instead of relative to the log-in folder.

@@ -86,7 +86,8 @@ class TFtpUploadSession : public QObject {
   // "Create Directory": information boxes for a duplicate name and a refusal; true when made.
   bool CreateDirectory(const QString& name, Interaction& interaction);
 
-  // Starts the worker (state Uploading). Nothing happens unless the state is Initial.
+  // Starts the worker (state Uploading; the window shows its "Connecting" page until the first
+  // FileStarted). Nothing happens unless the state is Initial.
   void Start();
   // Stops the walk before its next entry; the file in progress is finished first.
   void Cancel() { m_cancel = true; }

@@ -172,6 +172,13 @@ TEST(FtpServer, TestConnectionShowsTheRefusal) {
   EXPECT_TRUE(r.Status.contains(u"Authentication failed")) << r.Status.toStdString();
   EXPECT_FALSE(r.AutoDetected);
 
+  // A host that would smuggle a path or other credentials into the address is refused.
+  const TFtpTestResult bad =
+      TestFtpConnection(QStringLiteral("u@127.0.0.1/x"), a.Port, a.User, a.Password, QString(), true, kShortTimeoutMs);
+  EXPECT_FALSE(bad.Connected);
+  EXPECT_EQ(bad.Status, u"Invalid FTP host name: u@127.0.0.1/x");
+  EXPECT_TRUE(server.JournalOf(QStringLiteral("USER")).size() == 1);  // only the refused log-in above
+
   server.Kill();  // nobody listens any more
   const TFtpTestResult gone =
       TestFtpConnection(a.Host, a.Port, a.User, a.Password, QString(), true, kShortTimeoutMs);
