@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "core/Error.h"
+#include "ftp/FtpAccount.h"
 #include "ftp/FtpListing.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
+  if (!user) return CURL_READFUNC_ABORT;
   const qint64 got = static_cast<QFile*>(user)->read(buffer, qint64(size * count));
   return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
 }
@@ -116,7 +118,7 @@ QByteArray TFtpClient::UrlFor(const QString& absolutePath, bool folder) const {
   QString host = Host.trimmed();
   for (QChar c : host)
     if (c.unicode() <= u' ' || QStringLiteral("/\\@?#").contains(c))
-      throw Error(Msg(QStringLiteral("msgFtpBadHost"), QStringLiteral("Invalid FTP host name: %1")).arg(Host));
+      throw Error(FillPlaceholders(Msg(QStringLiteral("msgFtpBadHost"), QStringLiteral("Invalid FTP host name: %s")), {Host}));
   if (host.count(u':') > 1 && !host.startsWith(u'[')) host = u'[' + host + u']';  // IPv6
   QByteArray url = "ftp://" + host.toUtf8() + ':' + QByteArray::number(Port) + '/';
   if (absolutePath.isEmpty()) return url;
@@ -133,8 +135,8 @@ QByteArray TFtpClient::UrlFor(const QString& absolutePath, bool folder) const {
 QByteArray TFtpClient::Command(const char* verb, const QString& path) const {
   // A line break in a name would smuggle a second command onto the control connection.
   if (path.contains(u'\r') || path.contains(u'\n') || path.contains(QChar(0)))
-    throw Error(Msg(QStringLiteral("msgFtpBadName"), QStringLiteral("Invalid remote name: %1"))
-                    .arg(QString(path).replace(u'\r', u' ').replace(u'\n', u' ')));
+    throw Error(FillPlaceholders(Msg(QStringLiteral("msgFtpBadName"), QStringLiteral("Invalid remote name: %s")),
+                                 {QString(path).replace(u'\r', u' ').replace(u'\n', u' ')}));
   return QByteArray(verb) + ' ' + path.toUtf8();
 }
 
@@ -189,6 +191,13 @@ void TFtpClient::Perform(Request& request) {
   }
 
   const CURLcode code = CURLcode(Drive());
+  const QString bufferText = QString::fromUtf8(errorBuffer).trimmed();
+  // The handle outlives this call and libcurl may still report into it when the connection
+  // is closed later: nothing may point at this frame or at the freed quote list any more.
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(h, CURLOPT_READDATA, nullptr);
+  curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
   if (code == CURLE_OK) return;
   if (code == CURLE_ABORTED_BY_CALLBACK && AbortFlag && AbortFlag->load()) throw Cancelled();
   // Lead with libcurl's own text: in active mode the error buffer may describe something else.
@@ -199,7 +208,7 @@ void TFtpClient::Perform(Request& request) {
       reply = *it;
       break;
     }
-  const QString detail = reply.isEmpty() ? QString::fromUtf8(errorBuffer).trimmed() : QString::fromUtf8(reply);
+  const QString detail = reply.isEmpty() ? bufferText : QString::fromUtf8(reply);
   if (!detail.isEmpty() && detail != text) text += QStringLiteral(": ") + detail;
   throw Error(text);
 }
