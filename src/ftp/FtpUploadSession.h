@@ -47,7 +47,7 @@ class TFtpUploadSession : public QObject {
   // Shorter time-outs than the hour of an upload (tests, the command line's --timeout).
   void SetTimeouts(int connectMs, int transferMs);
   // Skip files whose remote copy has the same size and is not older than the local file
-  // (default on); off sends every file. Takes effect at the next Start().
+  // (default on); off sends every file. Set before Start().
   void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
   bool SkipUnchanged() const { return m_skipUnchanged; }
 
