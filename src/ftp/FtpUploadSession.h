@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ftp/FtpAccount.h"
+#include "ftp/FtpClient.h"
+#include "ftp/FtpListing.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace brivo {
+
+class Interaction;
+
+// The page the upload window shows.
+enum class TFtpUploadState { Connecting, Initial, Uploading, Complete, Failed, Cancelled };
+
+// One file of the tree upload, as the window shows it.
+struct TFtpFileNotice {
+  QString LocalPath;     // local root + relative path
+  QString RemotePath;    // remote folder + relative path
+  QString RelativePath;  // e.g. zembra/Video/clip.flv
+  int Counter = 0;       // 1-based
+  int Total = 0;
+  bool Skipped = false;  // unchanged on the server, not sent
+};
+
+// One upload of a published folder: connects with the account, lets the user browse the
+// remote tree, then copies the local tree into the current remote folder on a worker thread.
+//
+// The object lives on the user-interface thread and every signal is emitted there: the worker
+// posts its notices through the event loop, so a window connects to the signals directly.
+// The FTP client belongs to the user-interface thread until Start() and to the worker after:
+// navigation is refused while the worker runs and after an upload has ended.
+class TFtpUploadSession : public QObject {
+  Q_OBJECT
+
+ public:
+  TFtpUploadSession(const TFtpAccount& account, const QString& localRoot, QObject* parent = nullptr);
+  // Cancels a running upload, aborts the transfer in progress and waits for the worker.
+  ~TFtpUploadSession() override;
+
+  // Shorter time-outs than the hour of an upload (tests, the command line's --timeout).
+  void SetTimeouts(int connectMs, int transferMs);
+  // Skip files whose remote copy has the same size and is not older than the local file
+  // (default on); off sends every file. Set before Start().
+  void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
+  bool SkipUnchanged() const { return m_skipUnchanged; }
+
+  // Account values as the window shows them.
+  const TFtpAccount& Account() const { return m_account; }
+  int PortNumber() const { return FtpPortNumber(m_account.Port); }
+  QString LocalRoot() const { return m_localRoot; }
+  // With a trailing "/": the normalized default folder, then the server's current folder.
+  QString RemoteFolder() const { return m_remoteFolder; }
+  // Paths relative to the local root with a leading "/", in upload order; known after Open().
+  const QStringList& LocalFiles() const { return m_localFiles; }
+  int FileCount() const { return int(m_localFiles.size()); }
+
+  TFtpUploadState State() const { return m_state; }
+  QString ErrorText() const { return m_errorText; }
+  bool MayClose() const { return m_state != TFtpUploadState::Uploading; }
+  bool Finished() const { return m_state == TFtpUploadState::Complete; }
+  // Remote navigation is possible: connected, not uploading, no upload ended.
+  bool CanNavigate() const { return m_state == TFtpUploadState::Initial && m_client != nullptr; }
+  const QList<TFtpListEntry>& RemoteEntries() const { return m_entries; }
+  bool RemoteEmpty() const { return m_entries.isEmpty(); }
+  // The two addresses of the "Complete" page.
+  TPublishAddress Address() const { return m_address; }
+  // "Click Here": the address the user typed (or kept), proposed without appending the page.
+  void SetAddress(const QString& typed);
+
+  // Opening: counts the local files, connects, changes to the remote folder and lists it.
+  // True on state Initial; false on Failed with ErrorText().
+  bool Open();
+  // Double click on a folder entry: change into it and list. Throws Error.
+  void EnterFolder(const TFtpListEntry& entry);
+  // "Up one level": errors are ignored.
+  void UpOneLevel();
+  // "Refresh".
+  void Refresh();
+  // "Create Directory": information boxes for a duplicate name and a refusal; true when made.
+  bool CreateDirectory(const QString& name, Interaction& interaction);
+
+  // Starts the worker (state Uploading; the window shows its "Connecting" page until the first
+  // FileStarted). Nothing happens unless the state is Initial.
+  void Start();
+  // Stops the walk before its next entry; the file in progress is finished first.
+  void Cancel() { m_cancel = true; }
+  bool Running() const { return m_worker.joinable(); }
+  // Runs a local event loop until the upload ends or timeoutMs passes (-1: no limit), for
+  // callers without an event loop of their own; true when it ended.
+  bool WaitForFinished(int timeoutMs = -1);
+
+ signals:
+  void StateChanged(brivo::TFtpUploadState state);
+  void RemoteListChanged();
+  void RemoteFolderChanged(const QString& folder);
+  void FileStarted(const brivo::TFtpFileNotice& notice);
+  // Complete, Failed or Cancelled; errorText for Failed.
+  void UploadFinished(brivo::TFtpUploadState outcome, const QString& errorText);
+
+ private:
+  void SetState(TFtpUploadState state);
+  void Fail(const QString& text);
+  void ListRemote();
+  void AfterNavigation();
+  void Post(std::function<void()> work);  // runs work on the session's thread
+
+  TFtpAccount m_account;
+  QString m_localRoot;
+  QString m_remoteFolder;
+  QStringList m_localFiles;
+  TFtpUploadState m_state = TFtpUploadState::Connecting;
+  QString m_errorText;
+  QList<TFtpListEntry> m_entries;
+  TPublishAddress m_address;
+  bool m_skipUnchanged = true;
+  int m_connectTimeoutMs = 30000, m_transferTimeoutMs = 3600000;
+
+  std::unique_ptr<TFtpClient> m_client;
+  std::thread m_worker;
+  std::atomic<bool> m_cancel{false}, m_abort{false};
+};
+
+// The texts of the upload window that carry values.
+QString FtpConnectingText(const QString& host);               // "Connecting to %s ..."
+QString FtpCounterText(int counter, int total);               // "(%d of %d)"
+QString FtpUploadInProgressQuestion();                        // asked on closing while uploading
+
+}  // namespace brivo
+
+Q_DECLARE_METATYPE(brivo::TFtpFileNotice)
+Q_DECLARE_METATYPE(brivo::TFtpUploadState)
