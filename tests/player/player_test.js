@@ -1,0 +1,230 @@
+'use strict';
+// Real-browser test of the player movies: each skin is published with the sample videos,
+// served on 127.0.0.1 and played by the runtime in headless Chromium.
+//   node player_test.js <bin folder of the build> [skin ...]
+// Skips (exit 0) only when no Chromium is installed.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const lib = require('./lib.js');
+
+const bin = path.resolve(process.argv[2] || 'bin');
+const chromium = lib.findChromium();
+if (!chromium) {
+  console.log('skipped: no Chromium installed (looked for /usr/lib/chromium/chromium, /usr/bin/chromium)');
+  process.exit(0);
+}
+const templates = path.join(bin, 'Templates');
+const common = path.join(bin, 'Files', 'Common');
+const runtime = path.join(bin, 'Files', 'Publish', 'ruffle');
+for (const need of [templates, common, path.join(runtime, 'ruffle.js'), path.join(bin, 'Files', 'MiniPlayer.swf')]) {
+  if (!fs.existsSync(need)) { console.error(`missing ${need}: build first`); process.exit(1); }
+}
+const wanted = process.argv.slice(3);
+const skins = fs.readdirSync(templates).filter((d) => fs.existsSync(path.join(templates, d, 'videoplayer.swf'))
+  && (!wanted.length || wanted.includes(d))).sort();
+
+let passed = 0, failed = 0;
+function check(name, ok, detail) {
+  if (ok) { passed++; console.log(`  ok   ${name}`); } else { failed++; console.log(`  FAIL ${name}${detail ? ': ' + detail : ''}`); }
+}
+
+function skinSize(skin) {
+  const xml = fs.readFileSync(path.join(templates, skin, 'videoplayer.xml'), 'utf8');
+  return [Number(xml.match(/<PlayerWidth>(\d+)</)[1]), Number(xml.match(/<PlayerHeight>(\d+)</)[1])];
+}
+
+async function waitEvent(page, pred, timeout) {
+  const t0 = Date.now();
+  while (Date.now() - t0 < timeout) {
+    const ev = await page.evaluate(() => window.brivoEvents || []);
+    const hit = ev.find(pred);
+    if (hit) return hit;
+    await page.waitForTimeout(100);
+  }
+  return null;
+}
+
+async function open(ctx, srv, root, name, opts) {
+  const dir = path.join(root, name);
+  const [w, h] = opts.size;
+  lib.publishSkin({ skinDir: opts.skinDir, commonDir: common, runtimeUrl: '/ruffle', outDir: dir,
+    width: w, height: h, edit: opts.edit, flashvars: opts.flashvars });
+  if (opts.after) opts.after(dir);
+  const page = await ctx.newPage({ viewport: { width: w, height: h } });
+  page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
+  await page.goto(`${srv.url}/pub/${name}/${opts.page || 'videoplayer.htm'}`);
+  return page;
+}
+
+async function shot(page) {
+  return lib.readPng(await page.screenshot());
+}
+
+// The control bar: the rows where at least half the width is the given colour.
+function barRows(img, rgb) {
+  const rows = [];
+  for (let y = 0; y < img.height; y++) {
+    if (lib.countColor(img, rgb, 40, { y0: y, h: 1 }) > img.width * 0.3) rows.push(y);
+  }
+  return rows;
+}
+
+function bbox(img, rgb, tol) {
+  let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1, n = 0;
+  const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const i = (y * img.width + x) * 4;
+      if (Math.abs(img.data[i] - r) + Math.abs(img.data[i + 1] - g) + Math.abs(img.data[i + 2] - b) <= tol) {
+        n++; x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+      }
+    }
+  }
+  return { n, x0, y0, x1, y1 };
+}
+
+// A still page: auto play off, no thumbnails (so the screen is the plain screen colour),
+// a loud bar colour and a large copyright label in a colour no skin uses.
+function stillEdit({ clickToPlay, primary, halign, valign }) {
+  return (xml) => {
+    let s = lib.setValue(xml, 'IsAutoPlay', 'No');
+    s = lib.setValue(s, 'ShowClickToPlay', clickToPlay ? 'Yes' : 'No');
+    s = lib.setColor(s, 1, primary);
+    s = s.replace(/(<Color>\s*<Id>1<\/Id>[\s\S]*?<Opacity>)\d+(<\/Opacity>)/, '$1100$2');
+    s = lib.setValue(s, 'Enable', 'Yes');
+    s = lib.setSection(s, 'Message', 'COPYRIGHT TEST');
+    s = lib.setValue(s, 'Opacity', '100');
+    s = lib.setValue(s, 'AlignHorz', halign);
+    s = lib.setValue(s, 'AlignVert', valign);
+    s = lib.setValue(s, 'Margin', '6');
+    s = s.replace(/(<CopyrightMessage>[\s\S]*?<Size>)\d+(<\/Size>)/, '$122$2');
+    s = s.replace(/(<CopyrightMessage>[\s\S]*?<Color>)[^<]*(<\/Color>)/, '$10xFFFF00$2');
+    s = s.replace(/(<CopyrightMessage>[\s\S]*?<Bold>)[^<]*(<\/Bold>)/, '$1Yes$2');
+    s = s.replace(/(<Thumbs>\s*<!\[CDATA\[)[^\]]*(\]\]>)/g, '$1$2');
+    return s;
+  };
+}
+
+async function testSkin(ctx, srv, root, skin) {
+  console.log(`skin ${skin}`);
+  const skinDir = path.join(templates, skin);
+  const size = skinSize(skin);
+
+  // 1. Published as it is: it plays, lists the items and goes on to the next video.
+  const page = await open(ctx, srv, root, `${skin}-play`, { skinDir, size });
+  const ready = await waitEvent(page, (e) => e[0] === 'ready', 15000);
+  check('the movie reads videoplayer.xml and lists the two sample videos', ready && ready[1] === 2, JSON.stringify(ready));
+  const first = await waitEvent(page, (e) => e[0] === 'play' && e[1] === 0, 5000);
+  check('auto play starts the first video', !!first);
+  await page.waitForTimeout(600);
+  const a = await shot(page);
+  await page.waitForTimeout(1800);
+  const b = await shot(page);
+  const share = lib.diffShare(a, b, 0, 0, a.width, a.height);
+  check('the video area changes while playing', share > 0.05, `changed share ${share.toFixed(3)}`);
+  const second = await waitEvent(page, (e) => e[0] === 'play' && e[1] === 1, 15000);
+  const ended = await page.evaluate(() => window.brivoEvents.find((e) => e[0] === 'end' && e[1] === 0));
+  check('the next video starts when the first ends', !!second && !!ended);
+  // Keyboard: N goes to the next item (wrapping round to the first).
+  await page.mouse.move(5, 5);
+  await page.locator('#player').focus().catch(() => {});
+  await page.keyboard.press('n');
+  const byKey = await waitEvent(page, (e) => e[0] === 'play' && e[1] === 0 && e[3] > second[3], 3000);
+  check('the N key plays the next item', !!byKey);
+  await page.close();
+
+  // 2. Auto play off: the Click To Play caption, a red bar, the label at the top left.
+  const still = await open(ctx, srv, root, `${skin}-still-a`, { skinDir, size,
+    edit: stillEdit({ clickToPlay: true, primary: '0xFF0000', halign: 'Left', valign: 'Top' }) });
+  const ctp = await waitEvent(still, (e) => e[0] === 'clicktoplay', 15000);
+  check('auto play off shows the Click To Play caption', ctp && ctp[1] === 'Click To Play', JSON.stringify(ctp));
+  await still.waitForTimeout(800);
+  const s1 = await shot(still);
+  const playedAnyway = await still.evaluate(() => window.brivoEvents.some((e) => e[0] === 'play'));
+  check('auto play off does not start playback', !playedAnyway);
+  await still.close();
+
+  const still2 = await open(ctx, srv, root, `${skin}-still-b`, { skinDir, size,
+    edit: stillEdit({ clickToPlay: false, primary: '0xFF00FF', halign: 'Right', valign: 'Bottom' }) });
+  await waitEvent(still2, (e) => e[0] === 'clicktoplay', 15000);
+  await still2.waitForTimeout(800);
+  const s2 = await shot(still2);
+  await still2.close();
+
+  const red1 = lib.countColor(s1, 0xFF0000), red2 = lib.countColor(s2, 0xFF0000);
+  const mag1 = lib.countColor(s1, 0xFF00FF), mag2 = lib.countColor(s2, 0xFF00FF);
+  check('the primary colour paints the control bar', red1 > 2000 && mag2 > 2000 && red2 < 50 && mag1 < 50,
+    `red ${red1}/${red2} magenta ${mag1}/${mag2}`);
+
+  const rows = barRows(s1, 0xFF0000);
+  const barTop = rows.length ? rows[0] : -1;
+  // The column of the video: the bar's horizontal extent on its middle row.
+  let colX0 = -1, colX1 = -1;
+  if (rows.length) {
+    const y = rows[Math.floor(rows.length / 2)];
+    for (let x = 0; x < s1.width; x++) {
+      const i = (y * s1.width + x) * 4;
+      if (s1.data[i] > 215 && s1.data[i + 1] < 40 && s1.data[i + 2] < 40) { if (colX0 < 0) colX0 = x; colX1 = x; }
+    }
+  }
+  const y1 = bbox(s1, 0xFFFF00, 60), y2 = bbox(s2, 0xFFFF00, 60);
+  const colW = colX1 - colX0;
+  check('the copyright label appears at the top left of the video', y1.n > 30 && colW > 0
+    && y1.x0 < colX0 + colW * 0.3 && y1.x1 < colX0 + colW * 0.7 && y1.y1 < s1.height * 0.4,
+  `label ${JSON.stringify(y1)} column ${colX0}-${colX1} bar top ${barTop}`);
+  check('the copyright label moves to the bottom right when asked', y2.n > 30 && y2.x1 > colX0 + colW * 0.7
+    && y2.y0 > s2.height * 0.45, `label ${JSON.stringify(y2)}`);
+
+  // White text of the centred caption: present with ShowClickToPlay, absent without.
+  const cx0 = Math.max(0, colX0 + Math.floor(colW * 0.25)), cw = Math.floor(colW * 0.5);
+  const cy0 = Math.floor((barTop > 0 ? barTop : s1.height) * 0.3), ch = Math.floor((barTop > 0 ? barTop : s1.height) * 0.55);
+  const white1 = lib.countColor(s1, 0xFFFFFF, 60, { x0: cx0, y0: cy0, w: cw, h: ch });
+  const white2 = lib.countColor(s2, 0xFFFFFF, 60, { x0: cx0, y0: cy0, w: cw, h: ch });
+  check('the Click To Play caption is drawn only when ShowClickToPlay is on', white1 > 40 && white2 < white1 / 3,
+    `white ${white1}/${white2}`);
+  return { s1 };
+}
+
+async function testMiniPlayer(ctx, srv, root) {
+  console.log('MiniPlayer.swf');
+  const dir = path.join(root, 'mini');
+  fs.mkdirSync(dir, { recursive: true });
+  fs.copyFileSync(path.join(bin, 'Files', 'MiniPlayer.swf'), path.join(dir, 'MiniPlayer.swf'));
+  fs.copyFileSync(path.join(common, 'sample2.flv'), path.join(dir, 'clip one.flv'));
+  fs.writeFileSync(path.join(dir, 'VideoItem.htm'), `<!DOCTYPE html><html><head><meta charset="utf-8">
+<script>window.RufflePlayer={config:{autoplay:'on',unmuteOverlay:'hidden',splashScreen:false,preferredRenderer:'canvas',letterbox:'off'}};</script>
+<script src="/ruffle/ruffle.js"></script><style>body{margin:0}</style></head><body>
+<object type="application/x-shockwave-flash" data="MiniPlayer.swf" width="320" height="240">
+<param name="movie" value="MiniPlayer.swf"><param name="flashvars" value="videopath=clip one.flv&amp;width=320&amp;height=240">
+</object></body></html>`);
+  const page = await ctx.newPage({ viewport: { width: 320, height: 240 } });
+  await page.goto(`${srv.url}/pub/mini/VideoItem.htm`);
+  await page.waitForTimeout(1200);
+  const a = await shot(page);
+  await page.waitForTimeout(2000);
+  const b = await shot(page);
+  // The title card is dark red; the gradients that follow are not.
+  const cardA = lib.countColor(a, 0x6a040f, 40), cardB = lib.countColor(b, 0x6a040f, 40);
+  check('the mini player plays the video named by videopath', cardA > 20000 && lib.diffShare(a, b, 0, 0, 320, 240) > 0.3,
+    `card pixels ${cardA} then ${cardB}`);
+  await page.close();
+}
+
+(async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'brivo-player-test-'));
+  const srv = await lib.serve({ '/ruffle/': runtime, '/pub/': root });
+  const browser = await lib.launch();
+  const ctx = await browser.newContext();
+  try {
+    for (const skin of skins) await testSkin(ctx, srv, root, skin);
+    await testMiniPlayer(ctx, srv, root);
+  } finally {
+    await browser.close();
+    await srv.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+  if (skins.length < 6 && !wanted.length) { failed++; console.log(`  FAIL expected six skins, found ${skins.length}`); }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch((e) => { console.error(e); process.exit(1); });
