@@ -61,15 +61,6 @@ async function shot(page) {
   return lib.readPng(await page.screenshot());
 }
 
-// The control bar: the rows where at least half the width is the given colour.
-function barRows(img, rgb) {
-  const rows = [];
-  for (let y = 0; y < img.height; y++) {
-    if (lib.countColor(img, rgb, 40, { y0: y, h: 1 }) > img.width * 0.3) rows.push(y);
-  }
-  return rows;
-}
-
 function bbox(img, rgb, tol) {
   let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1, n = 0;
   const r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
@@ -85,12 +76,14 @@ function bbox(img, rgb, tol) {
 }
 
 // A still page: auto play off, no thumbnails (so the screen is the plain screen colour),
-// a loud bar colour and a large copyright label in a colour no skin uses.
+// a loud bar colour, a pure green screen and a large copyright label in a colour no skin uses.
 function stillEdit({ clickToPlay, primary, halign, valign }) {
   return (xml) => {
     let s = lib.setValue(xml, 'IsAutoPlay', 'No');
     s = lib.setValue(s, 'ShowClickToPlay', clickToPlay ? 'Yes' : 'No');
     s = lib.setColor(s, 1, primary);
+    s = lib.setColor(s, 3, '0x00FF00');
+    s = s.replace(/(<Color>\s*<Id>3<\/Id>[\s\S]*?<Opacity>)\d+(<\/Opacity>)/, '$1100$2');
     s = s.replace(/(<Color>\s*<Id>1<\/Id>[\s\S]*?<Opacity>)\d+(<\/Opacity>)/, '$1100$2');
     s = lib.setValue(s, 'Enable', 'Yes');
     s = lib.setSection(s, 'Message', 'COPYRIGHT TEST');
@@ -157,31 +150,25 @@ async function testSkin(ctx, srv, root, skin) {
   check('the primary colour paints the control bar', red1 > 2000 && mag2 > 2000 && red2 < 50 && mag1 < 50,
     `red ${red1}/${red2} magenta ${mag1}/${mag2}`);
 
-  const rows = barRows(s1, 0xFF0000);
-  const barTop = rows.length ? rows[0] : -1;
-  // The column of the video: the bar's horizontal extent on its middle row.
-  let colX0 = -1, colX1 = -1;
-  if (rows.length) {
-    const y = rows[Math.floor(rows.length / 2)];
-    for (let x = 0; x < s1.width; x++) {
-      const i = (y * s1.width + x) * 4;
-      if (s1.data[i] > 215 && s1.data[i + 1] < 40 && s1.data[i + 2] < 40) { if (colX0 < 0) colX0 = x; colX1 = x; }
-    }
-  }
+  // The video area is where the screen colour is.
+  const scr = bbox(s1, 0x00FF00, 40), scr2 = bbox(s2, 0x00FF00, 40);
+  const sw = scr.x1 - scr.x0, sh = scr.y1 - scr.y0;
+  check('the screen background colour fills the video area', scr.n > s1.width * s1.height * 0.15
+    && scr2.x0 === scr.x0 && scr2.y1 === scr.y1, `screen ${JSON.stringify(scr)}`);
   const y1 = bbox(s1, 0xFFFF00, 60), y2 = bbox(s2, 0xFFFF00, 60);
-  const colW = colX1 - colX0;
-  check('the copyright label appears at the top left of the video', y1.n > 30 && colW > 0
-    && y1.x0 < colX0 + colW * 0.3 && y1.x1 < colX0 + colW * 0.7 && y1.y1 < s1.height * 0.4,
-  `label ${JSON.stringify(y1)} column ${colX0}-${colX1} bar top ${barTop}`);
-  check('the copyright label moves to the bottom right when asked', y2.n > 30 && y2.x1 > colX0 + colW * 0.7
-    && y2.y0 > s2.height * 0.45, `label ${JSON.stringify(y2)}`);
+  check('the copyright label appears at the top left of the video', y1.n > 30
+    && y1.x0 >= scr.x0 && y1.x0 < scr.x0 + 20 && y1.y0 >= scr.y0 && y1.y0 < scr.y0 + 20,
+  `label ${JSON.stringify(y1)} screen ${JSON.stringify(scr)}`);
+  // At the bottom right the label keeps clear of a bar laid over the video.
+  check('the copyright label moves to the bottom right when asked', y2.n > 30
+    && y2.x1 <= scr.x1 && y2.x1 > scr.x1 - 20 && y2.y1 <= scr.y1 && y2.y1 > scr.y1 - 60,
+  `label ${JSON.stringify(y2)} screen ${JSON.stringify(scr)}`);
 
-  // White text of the centred caption: present with ShowClickToPlay, absent without.
-  const cx0 = Math.max(0, colX0 + Math.floor(colW * 0.25)), cw = Math.floor(colW * 0.5);
-  const cy0 = Math.floor((barTop > 0 ? barTop : s1.height) * 0.3), ch = Math.floor((barTop > 0 ? barTop : s1.height) * 0.55);
-  const white1 = lib.countColor(s1, 0xFFFFFF, 60, { x0: cx0, y0: cy0, w: cw, h: ch });
-  const white2 = lib.countColor(s2, 0xFFFFFF, 60, { x0: cx0, y0: cy0, w: cw, h: ch });
-  check('the Click To Play caption is drawn only when ShowClickToPlay is on', white1 > 40 && white2 < white1 / 3,
+  // The centred play sign and caption: there with ShowClickToPlay only.
+  const region = { x0: scr.x0 + Math.floor(sw / 2) - 90, y0: scr.y0 + Math.floor(sh / 2) - 40, w: 180, h: 90 };
+  const white1 = lib.countColor(s1, 0xFFFFFF, 60, region);
+  const white2 = lib.countColor(s2, 0xFFFFFF, 60, region);
+  check('the Click To Play caption is drawn only when ShowClickToPlay is on', white1 > 40 && white2 < 10,
     `white ${white1}/${white2}`);
   return { s1 };
 }

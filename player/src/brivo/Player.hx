@@ -247,7 +247,9 @@ class Player {
 			current = firstIndex();
 			playlist.setCurrent(current);
 			loadPoster(current);
-			showMessage(cfg.showClickToPlay ? cfg.caption("ClickToPlay") : "", "play");
+			// Without the message the first picture waits alone; a click on it still plays.
+			if (cfg.showClickToPlay)
+				showMessage(cfg.caption("ClickToPlay"), "play");
 			emit("clicktoplay", cfg.showClickToPlay ? cfg.caption("ClickToPlay") : "");
 		}
 	}

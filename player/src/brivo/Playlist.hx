@@ -77,7 +77,7 @@ class Playlist extends Sprite {
 		var thumb = new Sprite();
 		thumb.x = 6;
 		thumb.y = 5;
-		Ui.rect(thumb.graphics, 0, 0, thumbW, thumbH, cfg.colors[2].value, 1);
+		Ui.rect(thumb.graphics, 0, 0, thumbW, thumbH, textColor, 0.12);
 		row.addChild(thumb);
 		if (item.thumb != "") {
 			var loader = new Loader();
