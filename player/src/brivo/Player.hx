@@ -605,8 +605,10 @@ class Player {
 			hints.push(cfg.caption("TimeElapse") + " " + Ui.formatTime(t));
 		}
 		if (cfg.showRemain) {
-			parts.push("-" + Ui.formatTime(Math.max(0, total - t)));
-			hints.push(cfg.caption("TimeRemain") + " " + Ui.formatTime(Math.max(0, total - t)));
+			// Rounded up, so that elapsed and remaining add up to the total.
+			var left = Math.ceil(Math.max(0, total - t));
+			parts.push("-" + Ui.formatTime(left));
+			hints.push(cfg.caption("TimeRemain") + " " + Ui.formatTime(left));
 		}
 		var text = parts.join("  ");
 		if (cfg.showTotal) {
