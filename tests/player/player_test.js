@@ -81,6 +81,9 @@ function stillEdit({ clickToPlay, primary, halign, valign }) {
   return (xml) => {
     let s = lib.setValue(xml, 'IsAutoPlay', 'No');
     s = lib.setValue(s, 'ShowClickToPlay', clickToPlay ? 'Yes' : 'No');
+    // No title strip over the screen either: the picture must show the plain screen colour.
+    s = lib.setSection(s, 'Title', '');
+    s = lib.setSection(s, 'Author', '');
     s = lib.setColor(s, 1, primary);
     s = lib.setColor(s, 3, '0x00FF00');
     s = s.replace(/(<Color>\s*<Id>3<\/Id>[\s\S]*?<Opacity>)\d+(<\/Opacity>)/, '$1100$2');
@@ -173,6 +176,35 @@ async function testSkin(ctx, srv, root, skin) {
   return { s1 };
 }
 
+// Remote and missing items, the end of a playlist without repeat, and stop-after-current.
+async function testPlaylistRules(ctx, srv, root, skin) {
+  console.log(`playlist rules (${skin})`);
+  const skinDir = path.join(templates, skin);
+  const size = skinSize(skin);
+  const page = await open(ctx, srv, root, 'rules-all', { skinDir, size,
+    edit: (xml, items) => {
+      let s = lib.setVideos(xml, [
+        { ...items[0], title: 'remote', url: `${srv.url}/remote/sample1.flv`, remote: true },
+        { ...items[0], title: 'missing', url: 'Video/missing.flv' },
+        { ...items[1], title: 'local' }]);
+      s = lib.setValue(s, 'IsLoop', 'No');
+      return s;
+    } });
+  const finished = await waitEvent(page, (e) => e[0] === 'finished', 30000);
+  const ev = await page.evaluate(() => window.brivoEvents.map((e) => `${e[0]}:${e[1]}`).join(' '));
+  check('remote item, missing item (error, then on) and local item play in order; no repeat stops at the end',
+    !!finished && /play:0 end:0 play:1 error:1 play:2 end:2 finished:2$/.test(ev), ev);
+  await page.close();
+
+  const once = await open(ctx, srv, root, 'rules-stop', { skinDir, size,
+    edit: (xml) => lib.setValue(lib.setValue(xml, 'PlayMode', 'StopAfterCurrent'), 'IsLoop', 'No') });
+  const done = await waitEvent(once, (e) => e[0] === 'finished', 15000);
+  await once.waitForTimeout(1000);
+  const ev2 = await once.evaluate(() => window.brivoEvents.map((e) => `${e[0]}:${e[1]}`).join(' '));
+  check('StopAfterCurrent stops after the first video', !!done && !/play:1/.test(ev2), ev2);
+  await once.close();
+}
+
 async function testMiniPlayer(ctx, srv, root) {
   console.log('MiniPlayer.swf');
   const dir = path.join(root, 'mini');
@@ -187,9 +219,15 @@ async function testMiniPlayer(ctx, srv, root) {
 </object></body></html>`);
   const page = await ctx.newPage({ viewport: { width: 320, height: 240 } });
   await page.goto(`${srv.url}/pub/mini/VideoItem.htm`);
-  await page.waitForTimeout(1200);
-  const a = await shot(page);
-  await page.waitForTimeout(2000);
+  // Wait for the title card (dark red), then for the picture after it.
+  let a = null;
+  for (let i = 0; i < 80 && !a; i++) {
+    const img = await shot(page);
+    if (lib.countColor(img, 0x6a040f, 40) > 20000) a = img;
+    else await page.waitForTimeout(100);
+  }
+  a = a || await shot(page);
+  await page.waitForTimeout(2500);
   const b = await shot(page);
   // The title card is dark red; the gradients that follow are not.
   const cardA = lib.countColor(a, 0x6a040f, 40), cardB = lib.countColor(b, 0x6a040f, 40);
@@ -200,11 +238,12 @@ async function testMiniPlayer(ctx, srv, root) {
 
 (async () => {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'brivo-player-test-'));
-  const srv = await lib.serve({ '/ruffle/': runtime, '/pub/': root });
+  const srv = await lib.serve({ '/ruffle/': runtime, '/pub/': root, '/remote/': common });
   const browser = await lib.launch();
   const ctx = await browser.newContext();
   try {
     for (const skin of skins) await testSkin(ctx, srv, root, skin);
+    if (skins.length) await testPlaylistRules(ctx, srv, root, skins[0]);
     await testMiniPlayer(ctx, srv, root);
   } finally {
     await browser.close();

@@ -40,6 +40,9 @@ class Player {
 		return v == null || v == "" ? def : v;
 	}
 
+	/** Seconds without a byte of a video before it counts as not found. */
+	static inline var LOAD_TIMEOUT = 8.0;
+
 	static function main() {
 		new Player();
 	}
@@ -101,6 +104,8 @@ class Player {
 	var descUntil = 0.0;
 	var crClock = 0.0;
 	var errorShown = false;
+	var gotData = false;
+	var playStarted = 0.0;
 
 	function new() {
 		root = flash.Lib.current;
@@ -247,6 +252,7 @@ class Player {
 			current = firstIndex();
 			playlist.setCurrent(current);
 			loadPoster(current);
+			showIdleTitle();
 			// Without the message the first picture waits alone; a click on it still plays.
 			if (cfg.showClickToPlay)
 				showMessage(cfg.caption("ClickToPlay"), "play");
@@ -394,7 +400,9 @@ class Player {
 			return;
 		var g = background.graphics;
 		g.clear();
-		Ui.rect(g, 0, 0, W, H, cfg.colors[3].value, cfg.colors[3].alpha);
+		// The page always embeds the movie transparent; whether the page may show through the
+		// player background is the settings' choice.
+		Ui.rect(g, 0, 0, W, H, cfg.colors[3].value, cfg.wmodeTransparent ? cfg.colors[3].alpha : 1.0);
 
 		var top = 0.0;
 		if (TITLEBAR) {
@@ -645,6 +653,18 @@ class Player {
 		descUntil = haxe.Timer.stamp() + 5;
 	}
 
+	/** Before the first video and after the last, skins without a title strip name the player. */
+	function showIdleTitle() {
+		if (TITLEBAR || (cfg.title == "" && cfg.author == ""))
+			return;
+		descTitle.text = cfg.title;
+		descComment.text = cfg.author;
+		layoutScreen();
+		descStrip.visible = true;
+		descStrip.alpha = 1;
+		descUntil = Math.POSITIVE_INFINITY;
+	}
+
 	function loadPoster(i:Int) {
 		if (i < 0 || cfg.items[i].thumb == "")
 			return;
@@ -719,6 +739,8 @@ class Player {
 		streamEnded = false;
 		bufferedOnce = false;
 		errorShown = false;
+		gotData = false;
+		playStarted = haxe.Timer.stamp();
 		lastTime = -1;
 		stalledSince = haxe.Timer.stamp();
 		duration = cfg.items[i].time;
@@ -763,6 +785,7 @@ class Player {
 	function onMetaData(m:Dynamic) {
 		if (m == null)
 			return;
+		gotData = true;
 		var d:Float = m.duration;
 		if (d > 0)
 			duration = d;
@@ -783,6 +806,7 @@ class Player {
 				// Some runtimes report a full buffer for every chunk: treat it as "data is here".
 				if (code == "NetStream.Buffer.Full") {
 					bufferedOnce = true;
+					gotData = true;
 					if (!errorShown && message.visible && messageIcon.name == "none")
 						hideMessage();
 				}
@@ -827,6 +851,7 @@ class Player {
 		buttons.get("play").iconName = "play";
 		buttons.get("play").hint = cfg.caption("Play");
 		showMessage(cfg.caption("Replay"), "replay");
+		showIdleTitle();
 		emit("finished", ended);
 	}
 
@@ -953,6 +978,13 @@ class Player {
 		var now = haxe.Timer.stamp();
 		if (ns != null && playing) {
 			var t = ns.time;
+			if (!gotData && (t > 0 || ns.bytesLoaded > 0))
+				gotData = true;
+			// Some runtimes report no status at all for a file that cannot be fetched.
+			if (!gotData && now - playStarted > LOAD_TIMEOUT) {
+				onVideoError();
+				return;
+			}
 			if (t > 0 && t != lastTime) {
 				if (!errorShown && message.visible && messageIcon.name == "none")
 					hideMessage();
