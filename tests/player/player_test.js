@@ -51,7 +51,8 @@ async function open(ctx, srv, root, name, opts) {
   lib.publishSkin({ skinDir: opts.skinDir, commonDir: common, runtimeUrl: '/ruffle', outDir: dir,
     width: w, height: h, edit: opts.edit, flashvars: opts.flashvars });
   if (opts.after) opts.after(dir);
-  const page = await ctx.newPage({ viewport: { width: w, height: h } });
+  const page = await ctx.newPage();
+  await page.setViewportSize({ width: w, height: h });
   page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
   await page.goto(`${srv.url}/pub/${name}/${opts.page || 'videoplayer.htm'}`);
   return page;
@@ -157,7 +158,7 @@ async function testSkin(ctx, srv, root, skin) {
   const scr = bbox(s1, 0x00FF00, 40), scr2 = bbox(s2, 0x00FF00, 40);
   const sw = scr.x1 - scr.x0, sh = scr.y1 - scr.y0;
   check('the screen background colour fills the video area', scr.n > s1.width * s1.height * 0.15
-    && scr2.x0 === scr.x0 && scr2.y1 === scr.y1, `screen ${JSON.stringify(scr)}`);
+    && scr2.x0 === scr.x0 && scr2.y1 === scr.y1, `screen ${JSON.stringify(scr)} then ${JSON.stringify(scr2)}`);
   const y1 = bbox(s1, 0xFFFF00, 60), y2 = bbox(s2, 0xFFFF00, 60);
   check('the copyright label appears at the top left of the video', y1.n > 30
     && y1.x0 >= scr.x0 && y1.x0 < scr.x0 + 20 && y1.y0 >= scr.y0 && y1.y0 < scr.y0 + 20,
@@ -217,7 +218,8 @@ async function testMiniPlayer(ctx, srv, root) {
 <object type="application/x-shockwave-flash" data="MiniPlayer.swf" width="320" height="240">
 <param name="movie" value="MiniPlayer.swf"><param name="flashvars" value="videopath=clip one.flv&amp;width=320&amp;height=240">
 </object></body></html>`);
-  const page = await ctx.newPage({ viewport: { width: 320, height: 240 } });
+  const page = await ctx.newPage();
+  await page.setViewportSize({ width: 320, height: 240 });
   await page.goto(`${srv.url}/pub/mini/VideoItem.htm`);
   // Wait for the title card (dark red), then for the picture after it.
   let a = null;
