@@ -206,36 +206,47 @@ async function testPlaylistRules(ctx, srv, root, skin) {
   await once.close();
 }
 
+// The single-video preview hands the variables in the movie's address, the side panel in
+// FlashVars; both must reach the movie.
 async function testMiniPlayer(ctx, srv, root) {
   console.log('MiniPlayer.swf');
   const dir = path.join(root, 'mini');
   fs.mkdirSync(dir, { recursive: true });
   fs.copyFileSync(path.join(bin, 'Files', 'MiniPlayer.swf'), path.join(dir, 'MiniPlayer.swf'));
   fs.copyFileSync(path.join(common, 'sample2.flv'), path.join(dir, 'clip one.flv'));
-  fs.writeFileSync(path.join(dir, 'VideoItem.htm'), `<!DOCTYPE html><html><head><meta charset="utf-8">
+  const head = `<!DOCTYPE html><html><head><meta charset="utf-8">
 <script>window.RufflePlayer={config:{autoplay:'on',unmuteOverlay:'hidden',splashScreen:false,preferredRenderer:'canvas',letterbox:'off'}};</script>
-<script src="/ruffle/ruffle.js"></script><style>body{margin:0}</style></head><body>
-<object type="application/x-shockwave-flash" data="MiniPlayer.swf" width="320" height="240">
+<script src="/ruffle/ruffle.js"></script><style>body{margin:0}</style></head><body>`;
+  const pages = {
+    'by FlashVars': `${head}<object type="application/x-shockwave-flash" data="MiniPlayer.swf" width="320" height="240">
 <param name="movie" value="MiniPlayer.swf"><param name="flashvars" value="videopath=clip one.flv&amp;width=320&amp;height=240">
-</object></body></html>`);
-  const page = await ctx.newPage();
-  await page.setViewportSize({ width: 320, height: 240 });
-  await page.goto(`${srv.url}/pub/mini/VideoItem.htm`);
-  // Wait for the title card (dark red), then for the picture after it.
-  let a = null;
-  for (let i = 0; i < 80 && !a; i++) {
-    const img = await shot(page);
-    if (lib.countColor(img, 0x6a040f, 40) > 20000) a = img;
-    else await page.waitForTimeout(100);
+</object></body></html>`,
+    'in the movie address': `${head}<object type="application/x-shockwave-flash" data="MiniPlayer.swf?videopath=clip one.flv&amp;width=320&amp;height=240" width="320" height="240">
+<param name="movie" value="MiniPlayer.swf?videopath=clip one.flv&amp;width=320&amp;height=240">
+</object></body></html>`,
+  };
+  let n = 0;
+  for (const [how, html] of Object.entries(pages)) {
+    const file = `VideoItem${n++}.htm`;
+    fs.writeFileSync(path.join(dir, file), html);
+    const page = await ctx.newPage();
+    await page.setViewportSize({ width: 320, height: 240 });
+    await page.goto(`${srv.url}/pub/mini/${file}`);
+    // Wait for the title card (dark red), then for the picture after it.
+    let a = null;
+    for (let i = 0; i < 80 && !a; i++) {
+      const img = await shot(page);
+      if (lib.countColor(img, 0x6a040f, 40) > 20000) a = img;
+      else await page.waitForTimeout(100);
+    }
+    a = a || await shot(page);
+    await page.waitForTimeout(2500);
+    const b = await shot(page);
+    const cardA = lib.countColor(a, 0x6a040f, 40), cardB = lib.countColor(b, 0x6a040f, 40);
+    check(`the mini player plays the video named by videopath ${how}`,
+      cardA > 20000 && lib.diffShare(a, b, 0, 0, 320, 240) > 0.3, `card pixels ${cardA} then ${cardB}`);
+    await page.close();
   }
-  a = a || await shot(page);
-  await page.waitForTimeout(2500);
-  const b = await shot(page);
-  // The title card is dark red; the gradients that follow are not.
-  const cardA = lib.countColor(a, 0x6a040f, 40), cardB = lib.countColor(b, 0x6a040f, 40);
-  check('the mini player plays the video named by videopath', cardA > 20000 && lib.diffShare(a, b, 0, 0, 320, 240) > 0.3,
-    `card pixels ${cardA} then ${cardB}`);
-  await page.close();
 }
 
 (async () => {
