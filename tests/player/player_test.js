@@ -206,6 +206,42 @@ async function testPlaylistRules(ctx, srv, root, skin) {
   await once.close();
 }
 
+// The label's rhythm (shown for Duration seconds every Interval seconds) and a logo in its place.
+async function testCopyrightRhythmAndLogo(ctx, srv, root, skin) {
+  console.log(`copyright rhythm and logo (${skin})`);
+  const skinDir = path.join(templates, skin);
+  const size = skinSize(skin);
+  const still = stillEdit({ clickToPlay: false, primary: '0xFF0000', halign: 'Left', valign: 'Top' });
+  const page = await open(ctx, srv, root, 'rhythm', { skinDir, size,
+    edit: (xml) => {
+      let s = still(xml);
+      s = lib.setValue(s, 'ShowBetweenIntervals', 'Yes');
+      s = lib.setValue(s, 'Interval', '1');
+      return lib.setValue(s, 'Duration', '1');
+    } });
+  await waitEvent(page, (e) => e[0] === 'ready', 15000);
+  let shown = 0, hidden = 0;
+  for (let i = 0; i < 16; i++) {
+    const img = await shot(page);
+    if (lib.countColor(img, 0xFFFF00, 60) > 30) shown++; else hidden++;
+    await page.waitForTimeout(200);
+  }
+  check('with ShowBetweenIntervals the label comes and goes', shown >= 3 && hidden >= 3, `shown ${shown}, hidden ${hidden}`);
+  await page.close();
+
+  const logo = await open(ctx, srv, root, 'logo', { skinDir, size,
+    edit: (xml) => lib.setSection(still(xml), 'Logo', 'Video_Thumb/sample2.jpg') });
+  await waitEvent(logo, (e) => e[0] === 'ready', 15000);
+  await logo.waitForTimeout(1500);
+  const img = await shot(logo);
+  const scr = bbox(img, 0x00FF00, 40);
+  // The logo (a 120x90 picture) covers the screen colour at the top left; no text label is drawn.
+  const covered = 120 * 90 - lib.countColor(img, 0x00FF00, 40, { x0: scr.x0 + 8, y0: scr.y0 + 8, w: 120, h: 90 });
+  check('a logo takes the place of the label', covered > 120 * 90 * 0.9 && lib.countColor(img, 0xFFFF00, 60) < 30,
+    `covered ${covered}`);
+  await logo.close();
+}
+
 // The single-video preview hands the variables in the movie's address, the side panel in
 // FlashVars; both must reach the movie.
 async function testMiniPlayer(ctx, srv, root) {
@@ -256,7 +292,10 @@ async function testMiniPlayer(ctx, srv, root) {
   const ctx = await browser.newContext();
   try {
     for (const skin of skins) await testSkin(ctx, srv, root, skin);
-    if (skins.length) await testPlaylistRules(ctx, srv, root, skins[0]);
+    if (skins.length) {
+      await testPlaylistRules(ctx, srv, root, skins[0]);
+      await testCopyrightRhythmAndLogo(ctx, srv, root, skins[0]);
+    }
     await testMiniPlayer(ctx, srv, root);
   } finally {
     await browser.close();

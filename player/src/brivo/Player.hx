@@ -77,6 +77,7 @@ class Player {
 	var volumeBar = new Sprite();
 	var timeText:TextField;
 	var timeHint = "";
+	var seekWidth = 0.0;
 
 	// geometry of the screen area
 	var sw = 0.0;
@@ -95,7 +96,6 @@ class Player {
 	var streamEnded = false;
 	var lastTime = -1.0;
 	var stalledSince = 0.0;
-	var bufferedOnce = false;
 	var volume = 50;
 	var muted = false;
 	var playMode = 0;
@@ -341,8 +341,7 @@ class Player {
 		seekBar.buttonMode = true;
 		bar.addChild(seekBar);
 		var seekAt = function(e:MouseEvent) {
-			var len = seekBar.width;
-			if (ns == null || duration <= 0 || len <= 0)
+			if (ns == null || duration <= 0 || trackWidth() <= 0)
 				return;
 			var frac = Math.max(0, Math.min(1, seekBar.mouseX / trackWidth()));
 			ns.seek(frac * duration);
@@ -498,13 +497,12 @@ class Player {
 		seekBar.x = x + 4;
 		seekBar.y = (h - 10) / 2;
 		seekBar.visible = seekW > 20;
-		seekBar.name = "" + Math.max(0, seekW);
+		seekWidth = Math.max(0, seekW);
 		drawSeek();
 	}
 
 	function trackWidth():Float {
-		var v = Std.parseFloat(seekBar.name);
-		return Math.isNaN(v) ? 0 : v;
+		return seekWidth;
 	}
 
 	function layoutScreen() {
@@ -737,7 +735,6 @@ class Player {
 		started = true;
 		finished = false;
 		streamEnded = false;
-		bufferedOnce = false;
 		errorShown = false;
 		gotData = false;
 		playStarted = haxe.Timer.stamp();
@@ -805,7 +802,6 @@ class Player {
 			case "NetStream.Buffer.Full", "NetStream.Play.Start":
 				// Some runtimes report a full buffer for every chunk: treat it as "data is here".
 				if (code == "NetStream.Buffer.Full") {
-					bufferedOnce = true;
 					gotData = true;
 					if (!errorShown && message.visible && messageIcon.name == "none")
 						hideMessage();
