@@ -204,6 +204,14 @@ async function testPlaylistRules(ctx, srv, root, skin) {
   const ev2 = await once.evaluate(() => window.brivoEvents.map((e) => `${e[0]}:${e[1]}`).join(' '));
   check('StopAfterCurrent stops after the first video', !!done && !/play:1/.test(ev2), ev2);
   await once.close();
+
+  const shuffle = await open(ctx, srv, root, 'rules-shuffle', { skinDir, size,
+    edit: (xml) => lib.setValue(lib.setValue(xml, 'PlayMode', 'Shuffle'), 'IsLoop', 'No') });
+  const over = await waitEvent(shuffle, (e) => e[0] === 'finished', 25000);
+  const plays = await shuffle.evaluate(() => window.brivoEvents.filter((e) => e[0] === 'play').map((e) => e[1]));
+  check('Shuffle without repeat plays every item once, then stops', !!over && plays.length === 2
+    && new Set(plays).size === 2, JSON.stringify(plays));
+  await shuffle.close();
 }
 
 // The label's rhythm (shown for Duration seconds every Interval seconds) and a logo in its place.

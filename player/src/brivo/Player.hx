@@ -243,7 +243,8 @@ class Player {
 		emit("ready", cfg.items.length, cfg.title);
 
 		if (cfg.items.length == 0) {
-			showMessage(cfg.caption("VideoError"), null);
+			// Nothing to play is not an error of a video: the player just names itself.
+			showIdleTitle();
 			return;
 		}
 		if (cfg.autoPlay) {
