@@ -129,6 +129,11 @@ async function testSkin(ctx, srv, root, skin) {
   await page.keyboard.press('n');
   const byKey = await waitEvent(page, (e) => e[0] === 'play' && e[1] === 0 && e[3] > second[3], 3000);
   check('the N key plays the next item', !!byKey);
+  await page.keyboard.press('m');
+  const mute = await waitEvent(page, (e) => e[0] === 'mute' && e[1] === true, 2000);
+  await page.keyboard.press(' ');
+  const pause = await waitEvent(page, (e) => e[0] === 'pause', 2000);
+  check('M mutes and Space pauses', !!mute && !!pause);
   await page.close();
 
   // 2. Auto play off: the Click To Play caption, a red bar, the label at the top left.
