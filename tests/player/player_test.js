@@ -210,6 +210,20 @@ async function testPlaylistRules(ctx, srv, root, skin) {
   check('StopAfterCurrent stops after the first video', !!done && !/play:1/.test(ev2), ev2);
   await once.close();
 
+  // The settings file may be named in FlashVars, but only as a path beside the movie.
+  const named = await open(ctx, srv, root, 'rules-xml', { skinDir, size,
+    flashvars: 'onevent=brivoEvent&amp;xml=other.xml',
+    after: (dir) => fs.writeFileSync(path.join(dir, 'zembra', 'other.xml'), lib.setSection(
+      fs.readFileSync(path.join(dir, 'zembra', 'videoplayer.xml'), 'utf8'), 'Title', 'Other Settings')) });
+  const other = await waitEvent(named, (e) => e[0] === 'ready', 15000);
+  await named.close();
+  const foreign = await open(ctx, srv, root, 'rules-foreign', { skinDir, size,
+    flashvars: `onevent=brivoEvent&amp;xml=${srv.url}/pub/rules-xml/zembra/other.xml` });
+  const own = await waitEvent(foreign, (e) => e[0] === 'ready', 15000);
+  await foreign.close();
+  check('FlashVars xml names another settings file beside the movie, never one elsewhere',
+    other && other[2] === 'Other Settings' && own && own[2] !== 'Other Settings', `${JSON.stringify(other)} ${JSON.stringify(own)}`);
+
   const shuffle = await open(ctx, srv, root, 'rules-shuffle', { skinDir, size,
     edit: (xml) => lib.setValue(lib.setValue(xml, 'PlayMode', 'Shuffle'), 'IsLoop', 'No') });
   const over = await waitEvent(shuffle, (e) => e[0] === 'finished', 25000);

@@ -113,14 +113,19 @@ class Player {
 		stage.scaleMode = StageScaleMode.NO_SCALE;
 		stage.align = StageAlign.TOP_LEFT;
 		var params:Dynamic = root.loaderInfo.parameters;
+		// Variables may also arrive in the movie's own address, where anyone can write them:
+		// the page function must be a plain name and the settings file a relative path.
 		eventHandler = Reflect.field(params, "onevent");
+		if (eventHandler != null && !~/^[A-Za-z_][A-Za-z0-9_]{0,63}$/.match(eventHandler))
+			eventHandler = null;
 		var url = root.loaderInfo.url;
 		var q = url.indexOf("?");
 		if (q >= 0)
 			url = url.substr(0, q);
 		baseUrl = url.substr(0, url.lastIndexOf("/") + 1);
 		var xmlName:String = Reflect.field(params, "xml");
-		if (xmlName == null || xmlName == "" || !safeUrl(xmlName))
+		if (xmlName == null || xmlName == "" || xmlName.indexOf(":") >= 0 || StringTools.startsWith(xmlName, "/")
+			|| StringTools.startsWith(xmlName, "\\"))
 			xmlName = "videoplayer.xml";
 		var xmlUrl = resolve(xmlName);
 		if (StringTools.startsWith(xmlUrl, "http"))
