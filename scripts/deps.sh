@@ -13,6 +13,7 @@ packages=(
   ffmpeg zip unzip xvfb xauth
   python3 python3-pyftpdlib
   haxe nodejs npm chromium
+  fonts-dejavu-core
 )
 
 missing=()
