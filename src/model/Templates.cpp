@@ -7,6 +7,7 @@
 #include "core/Interaction.h"
 #include "core/Zip.h"
 #include "model/Project.h"
+#include "model/TextFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,8 +144,8 @@ bool InstallTemplate(const QString& packagePath, Interaction& interaction) {
     path = *chosen;
   }
   if (!QFileInfo(path).isFile()) {
-    interaction.ShowError(
-        Msg(QStringLiteral("msgFileDoesNotExist"), QStringLiteral("File \"%1\" does not exist.")).arg(path));
+    interaction.ShowError(FormatText(
+        Msg(QStringLiteral("msgFileDoesNotExist"), QStringLiteral("File \"%s\" does not exist.")), {path}));
     return false;
   }
   const AppFolders& f = Folders();
