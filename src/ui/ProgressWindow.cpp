@@ -58,7 +58,10 @@ void TfrmProgress::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void TfrmProgress::End() {
   m_mayClose = true;
+  const bool hadFocus = isActiveWindow();
   hide();
+  // Keyboard focus goes back to the window the operation started from.
+  if (hadFocus && m_owner && m_owner->isVisible()) m_owner->activateWindow();
   QCoreApplication::processEvents();
 }
 

@@ -33,26 +33,30 @@ QString FormatValues(const QString& format, const QList<QVariant>& args) {
       ++j;
     }
     int width = 0, precision = -1;
-    while (j < format.size() && format.at(j).isDigit() && width < 100) width = width * 10 + format.at(j++).digitValue();
+    // Widths and precisions are capped, however many digits a translation carries.
+    while (j < format.size() && format.at(j).isDigit()) width = std::min(width * 10 + format.at(j++).digitValue(), 100);
     if (j < format.size() && format.at(j) == u'.') {
       precision = 0;
       ++j;
-      while (j < format.size() && format.at(j).isDigit() && precision < 20)
-        precision = precision * 10 + format.at(j++).digitValue();
+      while (j < format.size() && format.at(j).isDigit())
+        precision = std::min(precision * 10 + format.at(j++).digitValue(), 20);
     }
     if (j >= format.size()) {
       out += format.mid(i);
       break;
     }
     const QChar kind = format.at(j);
-    QString piece;
-    if (kind == u's') piece = arg().toString();
-    else if (kind == u'd') piece = QString::number(arg().toLongLong());
-    else if (kind == u'f') piece = QString::number(arg().toDouble(), 'f', precision < 0 ? 6 : std::min(precision, 20));
-    else {
+    if (kind != u's' && kind != u'd' && kind != u'f') {
       out += c;
       continue;
     }
+    // A placeholder beyond the arguments reads as nothing.
+    const QVariant value = arg();
+    QString piece;
+    if (!value.isValid()) piece.clear();
+    else if (kind == u's') piece = value.toString();
+    else if (kind == u'd') piece = QString::number(value.toLongLong());
+    else piece = QString::number(value.toDouble(), 'f', precision < 0 ? 6 : precision);
     const QChar pad = zeroPad && kind != u's' ? u'0' : u' ';
     if (piece.size() < width) piece = QString(width - piece.size(), pad) + piece;
     out += piece;
