@@ -700,9 +700,17 @@ void TfrmMain::ConnectActions() {
   on("acToolsStartupWizard", [](TfrmMain* w) { QCoreApplication::postEvent(w, new QEvent(ShowStartWizardEvent)); });
   on("acToolsPreference", [](TfrmMain* w) { w->EditPreferences(); });
   on("acToolsFtpSetting", [](TfrmMain* w) { w->EditFtpSettings(); });
-  // The commands of the library, publishing and preview (add remote, add to archive, move,
-  // delete, add to project, publish, preview) attach here as those operations land; until
-  // then their actions run the guard and change nothing.
+  // The commands of the library, publishing and preview attach through SetCommand.
+  for (const char* name : {"acProjectAddRemoteItem", "acProjectAddToArchive", "acProjectMoveUp", "acProjectMoveDown",
+                           "acProjectDeleteItem", "acArchiveAddToProject", "acArchiveDelete", "acFilePublish",
+                           "acViewPreviewProject"}) {
+    const QString n = QString::fromLatin1(name);
+    connect(Action(n), &QAction::triggered, this, [this, n] { RunAttached(n); });
+  }
+  connect(m_btnCaptureThumbnail, &QPushButton::clicked, this, [this] { RunAttached(QStringLiteral("CaptureThumbnail")); });
+  connect(m_btnDeleteThumb, &QPushButton::clicked, this, [this] { RunAttached(QStringLiteral("DeleteThumbnail")); });
+  connect(m_btnItemDetails, &QPushButton::clicked, this, [this] { RunAttached(QStringLiteral("Details")); });
+  connect(m_lblViewFullSize, &TClickLabel::clicked, this, [this] { RunAttached(QStringLiteral("ViewFullSize")); });
 
   connect(m_btnColor, &QPushButton::clicked, this, [this] { RunCommand([this] { OpenProjectSettings(true, false); }); });
   connect(m_btnSettings, &QPushButton::clicked, this, [this] { RunCommand([this] { OpenProjectSettings(false, false); }); });
@@ -722,6 +730,20 @@ void TfrmMain::ConnectActions() {
     view->viewport()->installEventFilter(this);
   }
 }
+
+void TfrmMain::SetCommand(const QString& name, std::function<void()> operation, bool busy) {
+  m_commands.insert(name, TCommand{std::move(operation), busy});
+}
+
+void TfrmMain::RunAttached(const QString& name) {
+  // A shortcut reaches a command even when its rule says no; it then does nothing.
+  if (QAction* action = Action(name); action && !action->isEnabled()) return;
+  const TCommand command = m_commands.value(name);
+  if (command.Operation) RunCommand(command.Operation, command.Busy);
+  else RunCommand([] {});
+}
+
+TvpVideoItem* TfrmMain::ShownItem() const { return ItemOfRow(m_shownList, m_shownRow); }
 
 // --- the guard ------------------------------------------------------------------------------
 

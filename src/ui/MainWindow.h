@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTableWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
+
 class QToolButton;
 
 namespace brivo {
@@ -115,6 +116,18 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   // asked for, a core error shown in the standard error box, the actions updated at the end.
   void RunCommand(const std::function<void()>& command, bool busy = false);
 
+  // Attaches the operation of a command whose work lives elsewhere (the library operations on
+  // the playlist and the archive, publishing, previews): an action name such as
+  // "acProjectMoveUp", or one of the side panel's "CaptureThumbnail", "DeleteThumbnail",
+  // "Details", "ViewFullSize". The window runs it through its guard; unattached, the command
+  // does nothing.
+  void SetCommand(const QString& name, std::function<void()> operation, bool busy = true);
+
+  // The row the side panel shows (list nullptr when none), for the operations above.
+  QTableWidget* ShownList() const { return m_shownList; }
+  int ShownRow() const { return m_shownRow; }
+  TvpVideoItem* ShownItem() const;
+
   TvpDocuments& Documents() { return *m_documents; }
   TvpProject* Project() const { return m_documents->Project(); }
   TvpVideoArchive& Archive() { return m_archive; }
@@ -200,6 +213,12 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   bool m_firstShown = false;
 
   QHash<QString, QAction*> m_actions;
+  struct TCommand {
+    std::function<void()> Operation;
+    bool Busy = true;
+  };
+  QHash<QString, TCommand> m_commands;
+  void RunAttached(const QString& name);
   QList<QMenu*> m_recentMenus;
   QMenu* m_videoItemMenu = nullptr;
   QAction* m_videoItemMenuAction = nullptr;

@@ -1,6 +1,7 @@
 // The real main window, offscreen, over a real project made from a test template.
 
 #include "UiFixture.h"
+#include "core/Error.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
 #include "ui/MainWindow.h"
@@ -386,4 +387,53 @@ TEST(MainWindow, DroppedVideoFilesGoToTheImportOfTheirList) {
   EXPECT_TRUE(imports[0].first);
   EXPECT_FALSE(imports[1].first);
   EXPECT_EQ(imports[1].second, QStringList{video});
+}
+
+TEST(MainWindow, AttachedCommandsRunThroughTheGuardOnlyWhenTheirRuleAllows) {
+  WindowHarness h(true, FourVideos);
+  int skinCalls = 0;
+  ui::TWindowDialogs dialogs;
+  dialogs.SkinGallery = [&](const TvpTemplateList& templates, int index) -> std::optional<int> {
+    ++skinCalls;
+    EXPECT_EQ(templates.Count(), 1);
+    EXPECT_EQ(index, 0);
+    return 0;
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  h.NewProject();
+  QList<int> moved;
+  bool busyInside = false;
+  w.SetCommand(QStringLiteral("acProjectMoveUp"), [&] {
+    moved << w.ShownRow();
+    busyInside = !w.centralWidget()->isEnabled() && QApplication::overrideCursor() != nullptr;
+    throw Error(QStringLiteral("The list could not be changed."));
+  });
+
+  h.Select(w.PlaylistView(), {0});
+  QTest::keyClick(w.PlaylistView(), Qt::Key_U, Qt::ControlModifier);  // first row: Move Up is off
+  EXPECT_TRUE(moved.isEmpty());
+  h.Select(w.PlaylistView(), {2});
+  QTest::keyClick(w.PlaylistView(), Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(moved, QList<int>{2});
+  EXPECT_TRUE(busyInside);
+  // The failure reached the error box, and window and cursor came back.
+  ASSERT_EQ(h.ErrorCount(), 1);
+  EXPECT_EQ(h.interaction.EventsOf(QStringLiteral("Error")).first().text, u"The list could not be changed.");
+  EXPECT_TRUE(w.centralWidget()->isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Unattached commands do nothing, and say nothing.
+  w.findChild<QPushButton*>(QStringLiteral("btnItemDetails"))->click();
+  w.Action(QStringLiteral("acFilePublish"))->trigger();
+  EXPECT_EQ(h.ErrorCount(), 1);
+
+  // A skin chosen in the gallery is applied, shown and marks the project.
+  w.Project()->Modified = false;
+  QApplication::processEvents();
+  QTest::mouseClick(w.findChild<QLabel*>(QStringLiteral("imgSkin")), Qt::LeftButton);
+  EXPECT_EQ(skinCalls, 1);
+  EXPECT_TRUE(w.Project()->Modified);
+  EXPECT_TRUE(QFileInfo::exists(Folders().WorkingFolder + QStringLiteral("videoplayer_s.bmp")));
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSkinId"))->text(), u"ZEMBRA001");
 }
