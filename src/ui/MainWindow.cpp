@@ -373,9 +373,16 @@ void TfrmMain::CreateToolBar() {
   bar->addSeparator();
 
   // Views group: captions on the buttons, hints of their own.
+  // These two keep captions and hints of their own, so they follow their action's trigger
+  // and enabled state rather than taking it over as default action.
+  auto bind = [this](QToolButton* button, QAction* action) {
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(action->isEnabled());
+  };
   auto* preview = new QToolButton(bar);
   preview->setObjectName(QStringLiteral("tbPreview"));
-  preview->setDefaultAction(Action(QStringLiteral("acViewPreviewProject")));
+  bind(preview, Action(QStringLiteral("acViewPreviewProject")));
   preview->setText(S("strToolPreview", "Preview"));
   preview->setToolTip(S("strToolPreviewHint", "Preview in browser..."));
   preview->setIcon(icon(QStyle::SP_MediaPlay));
@@ -383,7 +390,7 @@ void TfrmMain::CreateToolBar() {
   bar->addWidget(preview);
   auto* publish = new QToolButton(bar);
   publish->setObjectName(QStringLiteral("tbPublish"));
-  publish->setDefaultAction(Action(QStringLiteral("acFilePublish")));
+  bind(publish, Action(QStringLiteral("acFilePublish")));
   publish->setText(S("strToolPublish", "Publish"));
   publish->setToolTip(S("strToolPublishHint", "Publish project..."));
   publish->setIcon(icon(QStyle::SP_DriveNetIcon));

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTest>
 
@@ -24,8 +26,24 @@ void WriteTemplate(const QString& templatesFolder, const QString& name, const QS
   player.SaveToFile(folder + QStringLiteral("videoplayer.xml"));
   QFile swf(folder + QStringLiteral("videoplayer.swf"));
   if (!swf.open(QIODevice::WriteOnly) || swf.write("FWS\x0a test player") < 0) throw std::runtime_error("swf");
+  // A small picture of a player: a screen, a play mark and a control bar.
   QImage preview(160, 100, QImage::Format_RGB32);
-  preview.fill(QColor(0x33, 0x66, 0x99));
+  preview.fill(QColor(0x22, 0x22, 0x22));
+  {
+    QPainter painter(&preview);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 4, 0, 80);
+    sky.setColorAt(0, QColor(0x33, 0x66, 0x99));
+    sky.setColorAt(1, QColor(0x99, 0xCC, 0xEE));
+    painter.fillRect(QRect(4, 4, 152, 76), sky);
+    painter.setBrush(QColor(255, 255, 255, 200));
+    painter.setPen(Qt::NoPen);
+    const QPointF play[3] = {{70, 28}, {70, 56}, {94, 42}};
+    painter.drawPolygon(play, 3);
+    painter.fillRect(QRect(4, 84, 152, 12), QColor(0x44, 0x44, 0x44));
+    painter.fillRect(QRect(24, 89, 80, 3), QColor(0xDD, 0xDD, 0xDD));
+    painter.fillRect(QRect(24, 89, 34, 3), QColor(0xFF, 0x99, 0x00));
+  }
   preview.save(folder + QStringLiteral("videoplayer.jpg"), "JPG");
   preview.save(folder + QStringLiteral("videoplayer_s.bmp"), "BMP");
 }
@@ -68,13 +86,15 @@ WindowHarness::~WindowHarness() {
   window.reset();
 }
 
-void WindowHarness::Start(ui::TWindowDialogs dialogs) {
+void WindowHarness::Start(ui::TWindowDialogs dialogs, bool activate) {
   window = std::make_unique<ui::TfrmMain>(&interaction, std::move(dialogs));
   window->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   // Shortcuts reach an active window only.
   QApplication::setActiveWindow(window.get());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  if (activate) {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
   QApplication::processEvents();
 }
 

@@ -32,7 +32,9 @@ class WindowHarness {
   explicit WindowHarness(bool templates = true, const QList<TestVideo>& common = {});
   ~WindowHarness();
 
-  void Start(ui::TWindowDialogs dialogs = {});
+  // activate: wait until the window is active (shortcuts need it; Xvfb without a window
+  // manager never activates one).
+  void Start(ui::TWindowDialogs dialogs = {}, bool activate = true);
   // A new project from the installed template, with the common videos.
   void NewProject(const QString& title = QStringLiteral("My Player"));
   void Select(QTableWidget* view, const QList<int>& rows);
