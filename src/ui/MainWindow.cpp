@@ -755,11 +755,12 @@ TvpVideoItem* TfrmMain::ShownItem() const { return ItemOfRow(m_shownList, m_show
 // --- the guard ------------------------------------------------------------------------------
 
 void TfrmMain::RunCommand(const std::function<void()>& command, bool busy) {
+  // No command starts while a long one runs: its progress lets events through, and a
+  // shortcut still reaches the window's actions while menus and pages are disabled.
+  if (m_busyDepth > 0 || !m_busy.empty()) return;
   QCoreApplication::processEvents();
-  // A command never starts while another one runs (the window is disabled meanwhile, but a
-  // queued shortcut or timer could still arrive).
-  if (m_commandDepth > 0 && busy) return;
-  ++m_commandDepth;
+  if (m_busyDepth > 0 || !m_busy.empty()) return;
+  if (busy) ++m_busyDepth;
   {
     std::unique_ptr<TBusyGuard> guard;
     if (busy) guard = std::make_unique<TBusyGuard>(this);
@@ -774,7 +775,7 @@ void TfrmMain::RunCommand(const std::function<void()>& command, bool busy) {
       m_interaction->ShowError(QString::fromLocal8Bit(e.what()));
     }
   }
-  --m_commandDepth;
+  if (busy) --m_busyDepth;
   UpdateActionStates();
 }
 

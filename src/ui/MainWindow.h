@@ -209,7 +209,7 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   TFtpDefaults m_ftp;
   std::unique_ptr<TvpDocuments> m_documents;
   std::vector<std::unique_ptr<TBusyGuard>> m_busy;
-  int m_commandDepth = 0;
+  int m_busyDepth = 0;  // busy commands running
   bool m_firstShown = false;
 
   QHash<QString, QAction*> m_actions;

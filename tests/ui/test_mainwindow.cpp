@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "core/Preferences.h"
 #include "model/Project.h"
 #include "ui/MainWindow.h"
 #include "ui/MiniPlayer.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 
@@ -37,6 +39,7 @@ const QList<TestVideo> FourVideos = {
 bool Enabled(TfrmMain& w, const char* action) { return w.Action(QString::fromLatin1(action))->isEnabled(); }
 
 QLabel* Label(TfrmMain& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name)); }
+int SelectedCount(QTableWidget* view) { return int(view->selectionModel()->selectedRows().size()); }
 QLineEdit* Edit(TfrmMain& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
 }  // namespace
@@ -72,6 +75,12 @@ TEST(MainWindow, WithoutTemplatesNewAndCreateAreDisabledAndTheWindowShowsNoProje
   EXPECT_FALSE(Edit(w, "edProjectTitle")->isEnabled());
   EXPECT_TRUE(w.StatusText().isEmpty());
   EXPECT_EQ(Label(w, "lblTabHint")->text(), u"Manage videos and configure your player in Project Editor.");
+
+  // The FTP account file is laid out with its defaults on the first start.
+  QSettings ini(Folders().ProgramFolder + QStringLiteral("BrivoFlashVideoPlayer.ini"), QSettings::IniFormat);
+  EXPECT_EQ(ini.value(QStringLiteral("Settings/defFtpPort")).toString(), u"21");
+  EXPECT_TRUE(ini.contains(QStringLiteral("Settings/defTransferMode")));
+  EXPECT_EQ(w.FtpDefaults(), (ui::TFtpDefaults{"", "", "", "", "21", ""}));
 
   // Commands that need a project do nothing without one, even through their shortcut.
   QTest::keyClick(w.PlaylistView(), Qt::Key_S, Qt::ControlModifier);
@@ -191,6 +200,13 @@ TEST(MainWindow, TypingMarksTheProjectModifiedButLoadingDoesNot) {
   EXPECT_FALSE(w.Project()->Modified);
   EXPECT_FALSE(Enabled(w, "acFileSave"));
   EXPECT_EQ(w.windowTitle(), u"Brivo Flash Video Player  [typed.vpz]");
+  // The saved project heads both recent menus.
+  EXPECT_TRUE(Enabled(w, "acFileOpenRecent"));
+  for (const char* menu : {"miFileOpenRecent", "pmRecent"}) {
+    const QList<QAction*> entries = w.findChild<QMenu*>(QString::fromLatin1(menu))->actions();
+    ASSERT_EQ(entries.size(), 1) << menu;
+    EXPECT_EQ(entries.first()->text(), QStringLiteral("Typed (%1)").arg(file));
+  }
   EXPECT_EQ(Label(w, "lblHeaderPath")->text(), QStringLiteral("(%1)").arg(file));
 
   // Opening fills the edits without marking anything.
@@ -406,6 +422,8 @@ TEST(MainWindow, AttachedCommandsRunThroughTheGuardOnlyWhenTheirRuleAllows) {
   bool busyInside = false;
   w.SetCommand(QStringLiteral("acProjectMoveUp"), [&] {
     moved << w.ShownRow();
+    // A shortcut arriving while the command runs starts nothing.
+    QTest::keyClick(w.PlaylistView(), Qt::Key_U, Qt::ControlModifier);
     busyInside = !w.centralWidget()->isEnabled() && QApplication::overrideCursor() != nullptr;
     throw Error(QStringLiteral("The list could not be changed."));
   });
@@ -436,4 +454,28 @@ TEST(MainWindow, AttachedCommandsRunThroughTheGuardOnlyWhenTheirRuleAllows) {
   EXPECT_TRUE(w.Project()->Modified);
   EXPECT_TRUE(QFileInfo::exists(Folders().WorkingFolder + QStringLiteral("videoplayer_s.bmp")));
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSkinId"))->text(), u"ZEMBRA001");
+}
+
+TEST(MainWindow, PreferencesPointingAtAnotherArchiveFolderShowThatArchive) {
+  WindowHarness h(true);
+  const QString other = h.folders.Root().Path() + QStringLiteral("other archive/");
+  WriteVideoIndex(other, QStringLiteral("VideoArchive.xml"), {{QStringLiteral("x.flv"), QStringLiteral("X"), 5, 10}});
+  ui::TWindowDialogs dialogs;
+  dialogs.Preferences = [&](TvpPreferences& p) {
+    p.VideoArchivePath = other;
+    return true;
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 0);
+  w.Action(QStringLiteral("acToolsPreference"))->trigger();
+  EXPECT_EQ(w.Preferences().VideoArchivePath, other);
+  ASSERT_EQ(w.ArchiveView()->rowCount(), 1);
+  EXPECT_EQ(w.ArchiveView()->item(0, 0)->text(), u"X");
+  EXPECT_EQ(SelectedCount(w.ArchiveView()), 1);
+  h.window.reset();
+  // The window writes its preferences back when it goes.
+  TvpPreferences stored;
+  stored.LoadFromRegistry(*OpenUserRegistry(), PreferencesKey);
+  EXPECT_EQ(stored.VideoArchivePath, other);
 }
