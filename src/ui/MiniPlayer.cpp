@@ -299,7 +299,10 @@ void TPreviewMiniPlayer::FeedAudio() {
   const qsizetype room = std::min<qsizetype>(m_sink->bytesFree(), sound.size());
   if (room <= 0) return;
   const qint64 written = m_audioOut->write(sound.constData(), room & ~qsizetype(3));
-  if (written > 0) sound.remove(0, written);
+  if (written > 0) {
+    sound.remove(0, written);
+    m_soundWritten += written;
+  }
 }
 
 void TPreviewMiniPlayer::Tick() {

@@ -40,6 +40,8 @@ class TPreviewMiniPlayer : public QWidget {
   bool IsLoaded() const { return bool(m_decoder); }
   bool IsPlaying() const { return m_playing; }
   bool HasSound() const { return m_sink != nullptr; }
+  // Sound handed to the audio device since the player was made.
+  qint64 SoundBytesWritten() const { return m_soundWritten; }
   void Play();
   void Pause();
   void TogglePlay() { m_playing ? Pause() : Play(); }
@@ -81,6 +83,7 @@ class TPreviewMiniPlayer : public QWidget {
   QTimer m_timer;
   std::unique_ptr<QAudioSink> m_sink;
   QIODevice* m_audioOut = nullptr;
+  qint64 m_soundWritten = 0;
 };
 
 }  // namespace brivo::ui

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -134,4 +135,69 @@ TEST_F(MiniPlayerTest, WhatIsNoVideoLeavesThePlayerEmpty) {
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FALSE(HeldOpen(path));
   }
+}
+
+// With a sound server the clip's sound reaches the device. The sound system is chosen once per
+// process, so the check runs in a child of this test program that talks to a private
+// PulseAudio server with a null sink.
+TEST(MiniPlayerSound, PlaysThroughARealSoundServer) {
+  if (qEnvironmentVariableIsSet("BRIVO_SOUND_CHILD")) {
+    TempDir dir;
+    const QString clip = dir.Path() + QStringLiteral("sound.flv");
+    WriteTestClip(clip, 160, 120, 2.5, Red, Blue, true);
+    TPreviewMiniPlayer player;
+    player.LoadVideo(clip, 160, 120);
+    ASSERT_TRUE(player.IsLoaded());
+    player.Play();
+    EXPECT_TRUE(player.HasSound());
+    // The device keeps taking sound while the video plays.
+    QTest::qWait(700);
+    const qint64 early = player.SoundBytesWritten();
+    QTest::qWait(700);
+    EXPECT_GT(early, 0);
+    EXPECT_GT(player.SoundBytesWritten(), early);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.IsPlaying(); }, 5000));
+    EXPECT_TRUE(Near(player.CurrentPicture().pixel(80, 60), Blue));
+    // Pausing and stopping close the device; the file is released.
+    player.StopVideo();
+    EXPECT_FALSE(player.HasSound());
+    EXPECT_FALSE(HeldOpen(clip));
+    return;
+  }
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/pulseaudio"))) GTEST_SKIP() << "no PulseAudio here";
+  TempDir runtime;
+  QProcess server;
+  QProcessEnvironment serverEnv = QProcessEnvironment::systemEnvironment();
+  serverEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.Path());
+  serverEnv.insert(QStringLiteral("HOME"), runtime.Path());
+  server.setProcessEnvironment(serverEnv);
+  server.setStandardOutputFile(runtime.Path() + QStringLiteral("server.log"));
+  server.setStandardErrorFile(runtime.Path() + QStringLiteral("server.log"), QIODevice::Append);
+  server.start(QStringLiteral("/usr/bin/pulseaudio"),
+               {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                QStringLiteral("--load=module-null-sink sink_name=test_null"),
+                QStringLiteral("--load=module-native-protocol-unix")});
+  ASSERT_TRUE(server.waitForStarted());
+  const QString socket = runtime.Path() + QStringLiteral("pulse/native");
+  for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
+  if (!QFileInfo::exists(socket)) {
+    server.kill();
+    server.waitForFinished();
+    GTEST_SKIP() << "the sound server did not start: " << ReadAll(runtime.Path() + QStringLiteral("server.log")).toStdString();
+  }
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("BRIVO_SOUND_CHILD"), QStringLiteral("1"));
+  env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MiniPlayerSound.*")});
+  const bool finished = child.waitForFinished(60000);
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  server.kill();
+  server.waitForFinished();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test")) << output.toStdString();
 }
