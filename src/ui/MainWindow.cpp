@@ -177,6 +177,11 @@ TfrmMain::~TfrmMain() {
   // Destruction order: archive emptied and its view refilled, then preferences and the recent
   // list written to the registry.
   m_miniPlayer->StopVideo();
+  // The rows point into the lists freed below: no selection signal may reach them while the
+  // widgets go.
+  m_lvEditorList->disconnect(this);
+  m_lvArchive->disconnect(this);
+  FillPlaylistView(TvpVideoList());
   m_archive.Videos.Clear();
   FillArchiveView(m_archive.Videos);
   m_documents->RemoveObserver(this);

@@ -479,3 +479,51 @@ TEST(MainWindow, PreferencesPointingAtAnotherArchiveFolderShowThatArchive) {
   stored.LoadFromRegistry(*OpenUserRegistry(), PreferencesKey);
   EXPECT_EQ(stored.VideoArchivePath, other);
 }
+
+TEST(MainWindow, TheStartWizardsChoiceCreatesOpensOrExits) {
+  WindowHarness h(true, FourVideos);
+  QList<ui::TStartWizardResult> answers;
+  ui::TStartWizardResult create;
+  create.Choice = ui::TStartWizardResult::Create;
+  create.Options.TemplateIndex = 0;
+  create.Options.Title = QStringLiteral("From the wizard");
+  create.Options.PlayMode = PlayModeShuffle;
+  answers << create;
+  int shown = 0;
+  ui::TWindowDialogs dialogs;
+  dialogs.StartWizard = [&](const ui::TStartWizardRequest& request) {
+    ++shown;
+    EXPECT_TRUE(request.CreateEnabled);
+    EXPECT_EQ(request.Templates->Count(), 1);
+    return answers.isEmpty() ? ui::TStartWizardResult{} : answers.takeFirst();
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Project() != nullptr; }, 3000));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(w.Project()->Title(), u"From the wizard");
+  EXPECT_EQ(w.Project()->Player.Settings.Play.PlayMode, PlayModeShuffle);
+  EXPECT_EQ(w.PlaylistView()->rowCount(), 4);
+
+  const QString file = h.folders.Root().Path() + QStringLiteral("wizard.vpz");
+  h.interaction.Then(file);
+  w.Action(QStringLiteral("acFileSaveAs"))->trigger();
+  w.Action(QStringLiteral("acFileClose"))->trigger();
+  ASSERT_EQ(w.Project(), nullptr);
+
+  ui::TStartWizardResult open;
+  open.Choice = ui::TStartWizardResult::Open;
+  open.Path = file;
+  ui::TStartWizardResult exit;
+  exit.Choice = ui::TStartWizardResult::Exit;
+  answers << open << exit;
+  w.Action(QStringLiteral("acToolsStartupWizard"))->trigger();
+  EXPECT_EQ(shown, 1);  // posted, not yet shown
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Project() != nullptr; }, 3000));
+  EXPECT_EQ(w.Project()->FileName, file);
+  // Exit closes the window; the unmodified project closes with it, asking nothing.
+  w.Action(QStringLiteral("acToolsStartupWizard"))->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 3000));
+  EXPECT_EQ(w.Project(), nullptr);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
