@@ -1,7 +1,7 @@
 // Load + save of a 10 000-item playlist (videoplayer.xml) against a bare pugixml parse of the
 // same file. Prints both times and their ratio.
 //
-//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVO_BENCH=ON \
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVO_BENCH=ON
 //         -DBRIVO_GUI=OFF -DBRIVO_TESTS=OFF && ninja -C build-bench bench_playlist
 //   build-bench/bin/bench_playlist [items] [rounds]
 
@@ -86,10 +86,14 @@ int main(int argc, char** argv) {
     TvpProject project;
     project.LoadFromFile(path);
   });
+  TvpProject loadedProject;
+  loadedProject.LoadFromFile(path);
+  const double serialize = BestMilliseconds(rounds, [&] { (void)loadedProject.SaveToBytes(); });
   if (loaded != items) return 1;
   std::printf("playlist of %d items, %.1f MiB, best of %d rounds\n", items, double(bytes) / 1048576.0, rounds);
   std::printf("  bare pugixml parse:   %8.1f ms\n", parse);
   std::printf("  TvpProject load:      %8.1f ms  (%.1fx the bare parse)\n", load, load / parse);
+  std::printf("  TvpProject serialise: %8.1f ms  (writing the file excluded)\n", serialize);
   std::printf("  TvpProject load+save: %8.1f ms\n", loadSave);
   std::printf("ratio load+save / bare parse: %.1f\n", loadSave / parse);
   return 0;

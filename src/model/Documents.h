@@ -70,6 +70,8 @@ class TvpDocuments {
 
   // The open project, or nullptr.
   TvpProject* Project() const { return m_project.get(); }
+  const TvpTemplateList& Installed() const { return m_installed; }
+  const TRecentItems& Recent() const { return m_recent; }
   QString Caption() const;
 
   bool NewProject(const TvpNewProjectOptions& options);

@@ -10,7 +10,7 @@
 namespace brivo {
 
 TvpProject::~TvpProject() {
-  if (!BackupSkin) return;
+  if (!BackupSkin || !m_ownsBackup) return;
   const QString backup = Folders().SkinBackupFolder;
   if (QFileInfo(backup).isDir()) {
     ClearFolder(backup);
@@ -78,6 +78,7 @@ void TvpProject::ApplyTemplates(const TvpTemplateList& installed) {
         item->Project->LoadFromFile(item->XmlFile);
         TemplateIndex = 0;
         BackupSkin = true;
+        m_ownsBackup = true;
       }
     }
   }

@@ -15,7 +15,8 @@ namespace brivo {
 class TvpProject {
  public:
   TvpProject() = default;
-  // Removes SkinBackupFolder when this project made the skin backup.
+  // Removes SkinBackupFolder when this project made the skin backup (a copy made with Assign
+  // does not: destroying a dialog's copy must not take the open project's backup with it).
   ~TvpProject();
   TvpProject(const TvpProject&) = delete;
   TvpProject& operator=(const TvpProject&) = delete;
@@ -43,6 +44,9 @@ class TvpProject {
   // Rebuilds Templates from the installed list, preceded by a backup of the working folder's
   // own skin when no installed template has this project's PlayerId; sets TemplateIndex.
   void ApplyTemplates(const TvpTemplateList& installed);
+
+ private:
+  bool m_ownsBackup = false;
 };
 
 }  // namespace brivo

@@ -122,9 +122,10 @@ void ApplySkin(TvpProject& project, int index) {
 
 bool UpdatePlayer(const TvpProject& project, Interaction& interaction) {
   const AppFolders& f = Folders();
-  const QString source = f.TemplatesFolder + project.Player.Information.PlayerId + u'/' + PlayerSwfName;
-  const bool ok = !project.Player.Information.PlayerId.isEmpty() &&
-                  CopyFileOver(source, f.WorkingFolder + PlayerSwfName);
+  const QString& id = project.Player.Information.PlayerId;
+  // The id comes from the project file: it names a folder under Templates/, never a path.
+  const bool plainName = !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && id != u"." && id != u"..";
+  const bool ok = plainName && CopyFileOver(f.TemplatesFolder + id + u'/' + PlayerSwfName, f.WorkingFolder + PlayerSwfName);
   if (ok)
     interaction.ShowInformation(Msg(QStringLiteral("msgUpdatePlayerSuccess"), QStringLiteral("Update Success!")));
   else

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 
 namespace brivo {
 
@@ -13,16 +15,22 @@ namespace {
 // Character data of an element: its text and CDATA children joined (a long text may be split
 // over several CDATA sections). `found` tells whether any such child exists.
 QString CharacterData(const pugi::xml_node& element, bool* found) {
-  QByteArray bytes;
-  bool any = false;
+  const char* single = nullptr;
+  QByteArray joined;
+  int count = 0;
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      bytes += child.value();
-      any = true;
+    if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;
+    if (count == 0) {
+      single = child.value();
+    } else {
+      if (count == 1) joined = single;
+      joined += child.value();
     }
+    ++count;
   }
-  if (found) *found = any;
-  return QString::fromUtf8(bytes);
+  if (found) *found = count > 0;
+  if (count == 0) return {};
+  return count == 1 ? QString::fromUtf8(single) : QString::fromUtf8(joined);
 }
 
 bool ReadCharacterData(const pugi::xml_node& element, QString& text) {
@@ -30,6 +38,43 @@ bool ReadCharacterData(const pugi::xml_node& element, QString& text) {
   bool found = false;
   text = CharacterData(element, &found);
   return found && !text.isEmpty();
+}
+
+// The single text child of a value element, as pugixml holds it; nullptr when there is no
+// text or it is split (numbers and names never are; those fall back to the general path).
+const char* SimpleText(const pugi::xml_node& element) {
+  const pugi::xml_node child = element.first_child();
+  if (!child || child.next_sibling()) return nullptr;
+  if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) return nullptr;
+  return child.value();
+}
+
+template <typename T>
+bool ParseDecimal(const pugi::xml_node& element, T& value) {
+  if (!element) return false;
+  QByteArray buffer;
+  const char* text = SimpleText(element);
+  if (!text) {
+    QString joined;
+    if (!ReadCharacterData(element, joined)) return false;
+    buffer = joined.toUtf8();
+    text = buffer.constData();
+  }
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  const char* begin = text;
+  const char* end = text + std::strlen(text);
+  while (begin < end && blank(*begin)) ++begin;
+  while (end > begin && blank(end[-1])) --end;
+  if (begin < end && *begin == '+') {
+    ++begin;
+    if (begin < end && *begin == '-') return false;
+  }
+  if (begin == end) return false;
+  T number{};
+  const auto [ptr, ec] = std::from_chars(begin, end, number, 10);
+  if (ec != std::errc() || ptr != end) return false;
+  value = number;
+  return true;
 }
 
 }  // namespace
@@ -59,31 +104,19 @@ bool WriteXmlCData(XmlElement* parent, const QString& name, const QString& value
   return true;
 }
 
-bool ReadXmlInteger(const pugi::xml_node& element, int& value) {
-  QString text;
-  if (!ReadCharacterData(element, text)) return false;
-  bool ok = false;
-  const int number = text.trimmed().toInt(&ok, 10);
-  if (!ok) return false;
-  value = number;
-  return true;
-}
+bool ReadXmlInteger(const pugi::xml_node& element, int& value) { return ParseDecimal(element, value); }
 
-bool ReadXmlInteger(const pugi::xml_node& element, qint64& value) {
-  QString text;
-  if (!ReadCharacterData(element, text)) return false;
-  bool ok = false;
-  const qint64 number = text.trimmed().toLongLong(&ok, 10);
-  if (!ok) return false;
-  value = number;
-  return true;
-}
+bool ReadXmlInteger(const pugi::xml_node& element, qint64& value) { return ParseDecimal(element, value); }
 
 bool WriteXmlInteger(XmlElement* parent, const QString& name, qint64 value) {
   return WriteXmlText(parent, name, QString::number(value));
 }
 
 bool ReadXmlYesNo(const pugi::xml_node& element, bool& value) {
+  if (const char* simple = element ? SimpleText(element) : nullptr; simple && *simple) {
+    value = std::strcmp(simple, "Yes") == 0;
+    return true;
+  }
   QString text;
   if (!ReadCharacterData(element, text)) return false;
   value = text == u"Yes";
@@ -99,7 +132,14 @@ bool ReadXmlDate(const pugi::xml_node& element, QDateTime& value) {
   if (!ReadCharacterData(element, text)) return false;
   QDate date;
   if (!ParseDate(text, &date)) return false;
-  value = QDateTime(date, QTime(0, 0));
+  // Local midnight costs a time-zone look-up; archives hold runs of the same day.
+  thread_local QDate lastDate;
+  thread_local QDateTime lastValue;
+  if (date != lastDate) {
+    lastDate = date;
+    lastValue = QDateTime(date, QTime(0, 0));
+  }
+  value = lastValue;
   return true;
 }
 
@@ -169,7 +209,10 @@ QString ToLocalPath(const QString& path) {
   return result.replace(u'\\', u'/');
 }
 
-QDateTime ZeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime ZeroDate() {
+  static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+  return zero;
+}
 
 void ParseXmlDocument(pugi::xml_document& document, const QByteArray& bytes, const QString& path) {
   // Whitespace-only text between elements is dropped (the default), so indentation around a

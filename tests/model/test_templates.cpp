@@ -127,6 +127,13 @@ TEST(Templates, AProjectWithAnUnknownSkinGetsABackupEntryRemovedWithTheProject) 
     EXPECT_EQ(ReadAll(backup->SwfFile), QByteArray("FWS own player"));
     EXPECT_EQ(backup->PlayerId(), u"GONE001");
     EXPECT_EQ(backup->Project->Player.Style.Color(1).Name, u"Own colour");
+    {
+      TvpProject copy;  // as a settings dialog would hold one
+      copy.Assign(&project);
+      EXPECT_TRUE(copy.BackupSkin);
+      EXPECT_EQ(copy.Templates.Count(), 3);
+    }
+    EXPECT_TRUE(QFileInfo::exists(backup->SwfFile));
   }
   EXPECT_FALSE(QFileInfo::exists(f.SkinBackupFolder));
 
@@ -182,8 +189,13 @@ TEST(Templates, UpdatePlayerReportsTheOutcome) {
   project.Player.Information.PlayerId = QStringLiteral("GONE001");
   EXPECT_FALSE(UpdatePlayer(project, ui));
   EXPECT_EQ(ReadAll(f.WorkingFolder + PlayerSwfName), QByteArray("FWS\nTESTSKIN1 player"));
+  // An id from a hostile project file cannot reach outside Templates/.
+  QDir().mkpath(f.ProgramFolder + QStringLiteral("outside"));
+  QFile::copy(f.WorkingFolder + PlayerSwfName, f.ProgramFolder + QStringLiteral("outside/videoplayer.swf"));
+  project.Player.Information.PlayerId = QStringLiteral("../outside");
+  EXPECT_FALSE(UpdatePlayer(project, ui));
   const auto notes = ui.EventsOf(QStringLiteral("Information"));
-  ASSERT_EQ(notes.size(), 2);
+  ASSERT_EQ(notes.size(), 3);
   EXPECT_EQ(notes[0].text, u"Update Success!");
   EXPECT_TRUE(notes[1].text.startsWith(u"Update Fail!"));
   EXPECT_FALSE(project.Modified);

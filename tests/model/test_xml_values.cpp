@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "model/Player.h"
+#include "model/TextFormat.h"
 #include "model/XmlValues.h"
 #include "TestSupport.h"
 
@@ -236,4 +237,21 @@ TEST(XmlValues, MalformedDocumentsThrowWithTheParsersMessage) {
     EXPECT_TRUE(e.Text().contains(u"bad.xml")) << e.Text().toStdString();
   }
   EXPECT_THROW(LoadXmlDocument(doc, QStringLiteral("/nonexistent/videoplayer.xml")), Error);
+}
+
+TEST(TextFormat, PlaceholdersAreFilledInOrderAndValuesAreNeverReread) {
+  struct Case {
+    const char* format;
+    QStringList values;
+    const char* result;
+  } cases[] = {
+      {"Save changes to project \"%s\" ?", {"A"}, "Save changes to project \"A\" ?"},
+      {"%s of %d: 100%%", {"x", "7"}, "x of 7: 100%"},
+      {"%s", {"50%s %d"}, "50%s %d"},          // a title with placeholders stays as typed
+      {"%s %s %s", {"only"}, "only  "},         // a translation asking for more gets empty texts
+      {"trailing %", {}, "trailing %"},
+      {"%x stays", {"v"}, "%x stays"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatText(QString::fromUtf8(c.format), c.values), QString::fromUtf8(c.result)) << c.format;
 }
