@@ -296,6 +296,10 @@ void TPreviewMiniPlayer::StopSound() {
 void TPreviewMiniPlayer::FeedAudio() {
   if (!m_sink || !m_audioOut || !m_decoder) return;
   QByteArray& sound = m_decoder->Sound();
+  // A device that stops taking sound must not make the queue grow with the video: beyond two
+  // seconds the oldest sound is dropped, it is late anyway.
+  constexpr qsizetype MaxQueued = qsizetype(SoundRate) * SoundChannels * 2 * 2;
+  if (sound.size() > MaxQueued) sound.remove(0, (sound.size() - MaxQueued) & ~qsizetype(3));
   const qsizetype room = std::min<qsizetype>(m_sink->bytesFree(), sound.size());
   if (room <= 0) return;
   const qint64 written = m_audioOut->write(sound.constData(), room & ~qsizetype(3));
