@@ -25,7 +25,7 @@ namespace {
 constexpr int SoundRate = 44100;
 constexpr int SoundChannels = 2;
 // A web address that does not answer must not freeze the window for long.
-constexpr auto OpenTimeout = std::chrono::seconds(8);
+constexpr auto OpenTimeout = std::chrono::seconds(5);
 
 QColor StoppedColour() { return QColor(0xDD, 0xDD, 0xDD); }
 
