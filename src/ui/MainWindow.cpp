@@ -908,6 +908,11 @@ void TfrmMain::ShowStartWizard() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   QCoreApplication::processEvents();
+  // Not while an operation runs: it still works on what the window owns.
+  if (m_busyDepth > 0 || !m_busy.empty()) {
+    event->ignore();
+    return;
+  }
   bool mayClose = true;
   if (Action(QStringLiteral("acFileClose"))->isEnabled()) {
     mayClose = false;

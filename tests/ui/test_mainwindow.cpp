@@ -422,8 +422,9 @@ TEST(MainWindow, AttachedCommandsRunThroughTheGuardOnlyWhenTheirRuleAllows) {
   bool busyInside = false;
   w.SetCommand(QStringLiteral("acProjectMoveUp"), [&] {
     moved << w.ShownRow();
-    // A shortcut arriving while the command runs starts nothing.
+    // A shortcut arriving while the command runs starts nothing, and the window stays.
     QTest::keyClick(w.PlaylistView(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_FALSE(w.close());
     busyInside = !w.centralWidget()->isEnabled() && QApplication::overrideCursor() != nullptr;
     throw Error(QStringLiteral("The list could not be changed."));
   });
