@@ -12,6 +12,7 @@ packages=(
   libgtest-dev clang libclang-rt-14-dev
   ffmpeg zip unzip xvfb xauth
   python3 python3-pyftpdlib
+  pulseaudio
   haxe nodejs npm chromium
   fonts-dejavu-core
 )

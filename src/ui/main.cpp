@@ -5,7 +5,7 @@
 #include "app/InstanceLock.h"
 #include "app/Localization.h"
 #include "core/Helpers.h"
-#include "ui/StartWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(ProductTitle);
   QApplication::setApplicationVersion(ProductVersion);
-  QApplication::setApplicationDisplayName(ProductTitle);
+  // No display name: the platform would append it to every window caption, and the main
+  // window's caption is exactly "title  [project]".
 
   const QString appData = AppFolders::DefaultApplicationData();
   InstallFolders(AppFolders::Compute(AppFolders::LocateProgramFolder(), appData));
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
   });
   quitPoll.start(200);
 
-  ui::StartWindow window;
+  // The window goes before the clean-up: its destructor writes the preferences and the
+  // recent list, and the mini player lets go of its file before the scratch folder is emptied.
+  ui::TfrmMain window;
   window.show();
   return app.exec();
 }
