@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "core/Helpers.h"
+#include "model/Project.h"
 #include "publish/PageText.h"
 
 #include <QDir>
@@ -37,6 +38,11 @@ bool BuildPlayerPage(const QString& folder, const QString& title, const QString&
                                               PlayerFolderName, PlayerMovieReference);
   const QString page = FillPlayerPage(ReadTemplateText(pageTemplate), title, flashObject);
   return WriteUtf8TextFile(target + GeneratedPageName, page);
+}
+
+bool BuildPlayerPage(const TvpProject& project, const QString& folder) {
+  const TvpSize& size = project.Player.Settings.Size;
+  return BuildPlayerPage(folder, project.Title(), size.Width.SizeText(), size.Height.SizeText());
 }
 
 }  // namespace brivo

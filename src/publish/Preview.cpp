@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "app/Localization.h"
 #include "core/Helpers.h"
+#include "model/Project.h"
 #include "publish/PageText.h"
 #include "publish/PlayerPage.h"
 
@@ -88,6 +89,18 @@ std::optional<TPreviewPage> BuildProjectPreview(const QString& title, const QStr
   page.RuntimeUrlPath = PlayerFolderName + u'/' + RuntimeFolderName + u'/';
   page.RuntimeFolder = RuntimeFolder();
   return page;
+}
+
+std::optional<TPreviewPage> BuildProjectPreview(const TvpProject& project) {
+  const TvpSize& size = project.Player.Settings.Size;
+  const TvpInformation& info = project.Player.Information;
+  const auto pixels = [](const TvpWidthHeight& d, int natural) {
+    return d.SizeUnit == TvpWidthHeight::Pixels ? d.PixelValue : natural;
+  };
+  return BuildProjectPreview(project.Title(), size.Width.SizeText(), size.Height.SizeText(),
+                             pixels(size.Width, info.PlayerWidth),
+                             pixels(size.Height, info.PlayerHeight),
+                             [&project](const QString& path) { project.SaveToFile(path); });
 }
 
 void RemoveProjectPreview() {

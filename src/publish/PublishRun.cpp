@@ -6,6 +6,7 @@
 #include "core/Interaction.h"
 #include "core/Preferences.h"
 #include "core/Progress.h"
+#include "model/Project.h"
 #include "publish/PlayerPage.h"
 
 #include <QDir>
@@ -192,6 +193,18 @@ TPublishResult PublishPlayer(const TPublishSource& source, TPublishRequest& requ
   }
   result.Outcome = copied ? PublishOutcome::Published : PublishOutcome::Cancelled;
   return result;
+}
+
+TPublishResult PublishProject(const TvpProject& project, TPublishRequest& request,
+                              Interaction& interaction, Progress& progress,
+                              PublishOverwritePrompt& overwrite) {
+  const TvpSize& size = project.Player.Settings.Size;
+  TPublishSource source;
+  source.Title = project.Title();
+  source.Width = size.Width.SizeText();
+  source.Height = size.Height.SizeText();
+  source.SaveSettings = [&project](const QString& path) { project.SaveToFile(path); };
+  return PublishPlayer(source, request, interaction, progress, overwrite);
 }
 
 void ApplyPublishPreferences(TvpPreferences& preferences, const TPublishRequest& request) {
