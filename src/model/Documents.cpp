@@ -312,16 +312,16 @@ bool TvpDocuments::OpenFile(const QString& path) {
   });
   try {
     UnzipToFolder(path, f.WorkingFolder, ZipReporter(m_progress));
+    if (m_progress.CancelRequested()) return false;
+    project = std::make_unique<TvpProject>();
+    project->LoadFromFile(f.WorkingFolder + PlayerXmlName);
+    project->ApplyTemplates(m_installed);
   } catch (const Cancelled&) {
     return false;
   } catch (const Error& e) {
     throw Error(FormatText(Msg(QStringLiteral("msgCannotOpenProject"), QStringLiteral("Cannot open project \"%s\": %s")),
                            {path, e.Text()}));
   }
-  if (m_progress.CancelRequested()) return false;
-  project = std::make_unique<TvpProject>();
-  project->LoadFromFile(f.WorkingFolder + PlayerXmlName);
-  project->ApplyTemplates(m_installed);
   project->FileName = path;
   project->Modified = false;
   discard.dismiss();
