@@ -23,8 +23,11 @@ bool LinesHaveEmbedSymbol(const QStringList& lines, const QString& symbol) {
 
 TEmbedPageSplit SplitEmbedPage(const QStringList& lines, const QString& symbol) {
   TEmbedPageSplit split;
+  // Repeated, since taking one symbol out of "{brivo_{brivo_flash_video_player}flash..." joins
+  // its halves into another.
   const auto dropSymbols = [&](QString text) {
-    if (!symbol.isEmpty()) text.remove(symbol, Qt::CaseInsensitive);
+    while (!symbol.isEmpty() && text.contains(symbol, Qt::CaseInsensitive))
+      text.remove(symbol, Qt::CaseInsensitive);
     return text;
   };
   for (const QString& line : lines) {

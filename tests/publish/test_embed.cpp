@@ -94,6 +94,7 @@ TEST(EmbedWizard, SplitsAtTheSymbol) {
       // Later symbols are dropped, so the page keeps its order and no symbol shows as text.
       {"twice", {"1{brivo_flash_video_player}2", "3{Brivo_Flash_Video_Player}4"}, {"1"}, {"2", "34"}},
       {"twice on a line", {"a{brivo_flash_video_player}b{brivo_flash_video_player}c"}, {"a"}, {"bc"}},
+      {"nested", {"a{brivo_flash_video_player}b{brivo_{BRIVO_FLASH_VIDEO_PLAYER}flash_video_player}c"}, {"a"}, {"bc"}},
       {"none", {"a", "b"}, {"a", "b"}, {}},
   };
   for (const auto& c : cases) {
