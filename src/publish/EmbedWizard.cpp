@@ -11,6 +11,12 @@
 
 namespace brivo {
 
+namespace {
+QString NoTargetPage() {
+  return Msg(QStringLiteral("msgEmbedNoTargetPage"), QStringLiteral("Please choose the target web page first."));
+}
+}  // namespace
+
 bool LineHasEmbedSymbol(const QString& line, const QString& symbol) {
   return !symbol.isEmpty() && line.contains(symbol, Qt::CaseInsensitive);
 }
@@ -90,7 +96,7 @@ bool TEmbedWizard::ChooseTargetPage(const QString& path, Interaction& interactio
 
 const TEmbedPageSplit& TEmbedWizard::Prepare() {
   m_split = {};
-  if (m_targetPath.isEmpty()) throw Error(QStringLiteral("No target page chosen"));
+  if (m_targetPath.isEmpty()) throw Error(NoTargetPage());
   TEmbedPageSplit split = SplitEmbedPage(ReadPageLines(m_targetPath), m_values.Symbol);
   split.PlayerCode = FillEmbedCode(m_values.EmbedPageNoScriptTemplate, m_values, m_width,
                                    m_height, m_values.FolderReference);
@@ -100,7 +106,7 @@ const TEmbedPageSplit& TEmbedWizard::Prepare() {
 
 QString TEmbedWizard::Process() {
   if (m_targetName.isEmpty() || m_values.PublishFolder.isEmpty())
-    throw Error(QStringLiteral("No target page chosen"));
+    throw Error(NoTargetPage());
   const QString path = WithSlash(m_values.PublishFolder) + m_targetName;
   WriteFileAtomically(path, OutputText().toUtf8());
   m_writtenPath = path;

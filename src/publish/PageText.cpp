@@ -1,6 +1,8 @@
 #include "publish/PageText.h"
 
+#include "app/Localization.h"
 #include "core/Error.h"
+#include "model/TextFormat.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -35,10 +37,12 @@ QString Utf8OrLatin1(QByteArrayView bytes) {
 QByteArray ReadFileBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    throw Error(FormatText(Msg(QStringLiteral("msgCannotOpenFile"), QStringLiteral("Cannot open file \"%s\". %s")),
+                           {path, file.errorString()}));
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
-    throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    throw Error(FormatText(Msg(QStringLiteral("msgCannotReadFile"), QStringLiteral("Cannot read file \"%s\". %s")),
+                           {path, file.errorString()}));
   return bytes;
 }
 

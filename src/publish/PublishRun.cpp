@@ -7,6 +7,7 @@
 #include "core/Preferences.h"
 #include "core/Progress.h"
 #include "model/Project.h"
+#include "model/TextFormat.h"
 #include "publish/PlayerPage.h"
 
 #include <QDir>
@@ -18,12 +19,7 @@ namespace brivo {
 
 namespace {
 
-// Fills the first "%s" of a localized format.
-QString FormatS(QString format, const QString& value) {
-  const qsizetype at = format.indexOf(QLatin1String("%s"));
-  if (at >= 0) format.replace(at, 2, value);
-  return format;
-}
+QString FormatS(const QString& format, const QString& value) { return FormatText(format, {value}); }
 
 void RemoveIfExists(const QString& path) {
   if (QFileInfo(path).isFile()) {

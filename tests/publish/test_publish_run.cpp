@@ -92,6 +92,8 @@ TEST(PublishRun, FolderNames) {
 
 TEST(PublishRun, FirstPublishWritesTheServableFolderWithoutAsking) {
   Fixture fx;
+  // A small stand-in for the runtime, whether or not the build installed the real one.
+  ClearFolder(fx.folders.Get().PublishFilesFolder + QStringLiteral("ruffle/"));
   Fixture::Write(fx.folders.Get().PublishFilesFolder + QStringLiteral("ruffle/ruffle.js"), "runtime");
   Fixture::Write(fx.folders.Get().PublishFilesFolder + QStringLiteral("ruffle/LICENSE_MIT"), "licence");
   Fixture::Write(fx.PublishFolder() + QStringLiteral("other.htm"), "keep me");
