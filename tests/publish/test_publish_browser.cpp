@@ -7,10 +7,13 @@
 #include "core/RecentItems.h"
 #include "model/Documents.h"
 #include "model/Templates.h"
+#include "model/VideoList.h"
 #include "publish/EmbedWizard.h"
 #include "publish/PublishRun.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,6 +98,17 @@ TEST(PublishBrowser, PublishedPagesPlayThroughTheRuntime) {
   options.TemplateIndex = 0;
   options.Title = QStringLiteral("Browser Check");
   ASSERT_TRUE(documents.NewProject(options));
+  // Thumbnails where the import puts them (a new project leaves the common videos' pictures
+  // behind), so every request of the page can be checked.
+  TvpProject& project = *documents.Project();
+  for (int i = 0; i < project.Videos.Count(); ++i) {
+    TvpVideoItem* item = project.Videos.Items(i);
+    const QString name = QFileInfo(item->Thumbs).fileName();
+    if (name.isEmpty() || QFileInfo::exists(folders.Get().WorkingFolder + item->Thumbs)) continue;
+    QDir().mkpath(folders.Get().WorkingFolder + QStringLiteral("Video_Thumb"));
+    QFile::copy(folders.Get().CommonFilesFolder + name, folders.Get().WorkingFolder + QStringLiteral("Video_Thumb/") + name);
+    item->Thumbs = QStringLiteral("Video_Thumb/") + name;
+  }
 
   TempDir web;
   TPublishRequest request;
@@ -102,7 +116,7 @@ TEST(PublishBrowser, PublishedPagesPlayThroughTheRuntime) {
   request.FolderName = QStringLiteral("player");
   request.AutoOverwrite = true;
   AlwaysOverwrite overwrite;
-  const TPublishResult result = PublishProject(*documents.Project(), request, ui, progress, overwrite);
+  const TPublishResult result = PublishProject(project, request, ui, progress, overwrite);
   ASSERT_EQ(result.Outcome, PublishOutcome::Published);
 
   // A page of the user's own, put through the embed page wizard.
