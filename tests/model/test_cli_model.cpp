@@ -1,0 +1,112 @@
+// The templates, new and info commands, run as the real program against an installation
+// tree holding the fixture templates.
+
+#include "ModelTestSupport.h"
+#include "core/Zip.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <zip.h>
+
+using namespace brivo;
+using namespace brivo::test;
+
+namespace {
+
+// A copy of the program beside Files/ and Templates/, so it finds them as installed.
+class Installation {
+ public:
+  Installation() {
+    QDir().mkpath(m_dir.Path() + QStringLiteral("Files/Publish"));
+    CopyFolder(ModelFixtures() + QStringLiteral("Common/"), m_dir.Path() + QStringLiteral("Files/Common/"));
+    CopyFolder(ModelFixtures() + QStringLiteral("Templates/"), m_dir.Path() + QStringLiteral("Templates/"));
+    QFile::copy(BuildProgramFolder() + QStringLiteral("brivo-vp"), m_dir.Path() + QStringLiteral("brivo-vp"));
+  }
+  struct Result {
+    int code;
+    QByteArray out, err;
+  };
+  Result Run(const QStringList& args) const {
+    QProcess p;
+    p.setWorkingDirectory(m_dir.Path());
+    p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+  }
+  QString Path() const { return m_dir.Path(); }
+
+ private:
+  TempDir m_dir;
+};
+
+}  // namespace
+
+TEST(CliModel, TemplatesNewAndInfo) {
+  Installation inst;
+  auto r = inst.Run({QStringLiteral("templates"), QStringLiteral("--json")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  const QJsonArray templates = QJsonDocument::fromJson(r.out).array();
+  ASSERT_EQ(templates.size(), 2);
+  EXPECT_EQ(templates[1].toObject()[QStringLiteral("playerId")].toString(), u"TESTSKIN2");
+  r = inst.Run({QStringLiteral("templates")});
+  EXPECT_TRUE(r.out.contains("  1  TESTSKIN2")) << r.out.constData();
+
+  r = inst.Run({QStringLiteral("new"), QStringLiteral("made"), QStringLiteral("--template"), QStringLiteral("TESTSKIN2"),
+                QStringLiteral("--title"), QStringLiteral("Grüße ]]> x"), QStringLiteral("--author"), QStringLiteral("Me"),
+                QStringLiteral("--auto-play"), QStringLiteral("no"), QStringLiteral("--play-mode"), QStringLiteral("shuffle"),
+                QStringLiteral("--color"), QStringLiteral("a0b1c2")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  ASSERT_TRUE(QFileInfo::exists(inst.Path() + QStringLiteral("made.vpz")));
+
+  r = inst.Run({QStringLiteral("info"), QStringLiteral("made.vpz"), QStringLiteral("--json")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  const QJsonObject info = QJsonDocument::fromJson(r.out).object();
+  EXPECT_EQ(info[QStringLiteral("title")].toString(), u"Grüße ]]> x");
+  EXPECT_EQ(info[QStringLiteral("author")].toString(), u"Me");
+  EXPECT_EQ(info[QStringLiteral("playerId")].toString(), u"TESTSKIN2");
+  EXPECT_TRUE(info[QStringLiteral("skinInstalled")].toBool());
+  EXPECT_EQ(info[QStringLiteral("playMode")].toString(), u"Shuffle");
+  EXPECT_FALSE(info[QStringLiteral("autoPlay")].toBool());
+  EXPECT_EQ(info[QStringLiteral("colors")].toArray()[0].toObject()[QStringLiteral("value")].toString(), u"0xA0B1C2");
+  const QJsonArray videos = info[QStringLiteral("videos")].toArray();
+  ASSERT_EQ(videos.size(), 2);
+  EXPECT_EQ(videos[1].toObject()[QStringLiteral("url")].toString(), u"Video/outro.flv");
+
+  r = inst.Run({QStringLiteral("info"), QStringLiteral("made.vpz")});
+  EXPECT_TRUE(r.out.contains("Total 2 Videos, 0.0 MB, 0 min 40 sec")) << r.out.constData();
+  EXPECT_TRUE(r.out.contains("   2  00:00:30  Outro  (Video/outro.flv)")) << r.out.constData();
+}
+
+TEST(CliModel, RefusalsAndErrors) {
+  Installation inst;
+  const QString taken = inst.Path() + QStringLiteral("taken.vpz");
+  QFile f(taken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("precious");
+  f.close();
+  struct Case {
+    QStringList args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"new", "taken.vpz"}, 1, "already exists"},
+      {{"new", "x.vpz", "--template", "NOPE"}, 2, "no template 'NOPE'"},
+      {{"new", "x.vpz", "--play-mode", "loop"}, 2, "--play-mode"},
+      {{"new", "x.vpz", "--color", "12345G"}, 2, "--color"},
+      {{"new"}, 2, "exactly one"},
+      {{"info", "absent.vpz"}, 1, "does not exist"},
+      {{"info", "taken.vpz"}, 1, "Cannot open project"},
+  };
+  for (const Case& c : cases) {
+    const auto r = inst.Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString() << ": " << r.err.constData();
+    EXPECT_TRUE(r.err.contains(c.message)) << c.args.join(u' ').toStdString() << ": " << r.err.constData();
+  }
+  EXPECT_EQ(ReadAll(taken), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo::exists(inst.Path() + QStringLiteral("x.vpz")));
+  const auto r = inst.Run({QStringLiteral("new"), QStringLiteral("taken.vpz"), QStringLiteral("--overwrite")});
+  EXPECT_EQ(r.code, 0) << r.err.constData();
+  EXPECT_TRUE(ReadAll(taken).startsWith("PK"));
+}
