@@ -113,8 +113,10 @@ QString TEmbedWizard::Process() {
   return path;
 }
 
-QString TEmbedWizard::SampleFolderName() const { return m_values.FolderReference.chopped(
-    m_values.FolderReference.isEmpty() ? 0 : 1); }
+QString TEmbedWizard::SampleFolderName() const {
+  const QString& reference = m_values.FolderReference;
+  return reference.isEmpty() ? QString() : reference.chopped(1);
+}
 
 std::optional<QString> TEmbedWizard::PreviewPath(Interaction& interaction) const {
   if (!CanPreviewEmbedPage(m_targetName)) {
