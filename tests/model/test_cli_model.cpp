@@ -110,3 +110,50 @@ TEST(CliModel, RefusalsAndErrors) {
   EXPECT_EQ(r.code, 0) << r.err.constData();
   EXPECT_TRUE(ReadAll(taken).startsWith("PK"));
 }
+
+TEST(CliModel, TemplatesInstallTakesCompletePackagesOnly) {
+  Installation inst;
+  TempDir work;
+  // A package of one complete template folder, named differently from the installed ones.
+  CopyFolder(ModelFixtures() + QStringLiteral("Templates/TESTSKIN1/"), work.Path() + QStringLiteral("pkg/NEWSKIN/"));
+  const QString package = work.Path() + QStringLiteral("NewSkin.zip");
+  ZipFolder(work.Path() + QStringLiteral("pkg/"), package);
+
+  // A hostile package: an entry climbing out of the target.
+  const QString evil = work.Path() + QStringLiteral("evil.zip");
+  int error = 0;
+  zip_t* za = zip_open(QFile::encodeName(evil).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  static const char data[] = "x";
+  zip_file_add(za, "../../escaped.txt", zip_source_buffer(za, data, sizeof data - 1, 0), 0);
+  ASSERT_EQ(zip_close(za), 0);
+
+  struct Case {
+    QStringList args;
+    int code;
+    const char* message;
+  } refusals[] = {
+      {{"templates", "install"}, 2, "one package"},
+      {{"templates", "install", "a.zip", "b.zip"}, 2, "one package"},
+      {{"templates", "remove"}, 2, "unknown argument 'remove'"},
+      {{"templates", "install", "absent.zip"}, 1, "absent.zip: no such file"},
+      {{"templates", "install", evil}, 1, "evil.zip"},
+  };
+  for (const Case& c : refusals) {
+    const auto r = inst.Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString() << ": " << r.err.constData();
+    EXPECT_TRUE(r.err.contains(c.message)) << c.args.join(u' ').toStdString() << ": " << r.err.constData();
+  }
+  EXPECT_FALSE(QFileInfo::exists(inst.Path() + QStringLiteral("escaped.txt")));
+  EXPECT_FALSE(QFileInfo::exists(work.Path() + QStringLiteral("escaped.txt")));
+
+  auto r = inst.Run({QStringLiteral("templates"), QStringLiteral("--json")});
+  ASSERT_EQ(QJsonDocument::fromJson(r.out).array().size(), 2) << "a refused package changed Templates/";
+
+  r = inst.Run({QStringLiteral("templates"), QStringLiteral("install"), package});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  EXPECT_EQ(ReadAll(inst.Path() + QStringLiteral("Templates/NEWSKIN/videoplayer.xml")),
+            ReadAll(ModelFixtures() + QStringLiteral("Templates/TESTSKIN1/videoplayer.xml")));
+  r = inst.Run({QStringLiteral("templates"), QStringLiteral("--json")});
+  EXPECT_EQ(QJsonDocument::fromJson(r.out).array().size(), 3) << r.out.constData();
+}
