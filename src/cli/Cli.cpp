@@ -70,9 +70,38 @@ void TerminalProgress::End() {
   if (!m_quiet && m_tty) std::fprintf(stderr, "\n");
 }
 
+namespace {
+// Folds a help text to the terminal's customary width: usage lines continue under the command
+// name, descriptions start flush left.
+QString Fold(const QString& text) {
+  constexpr int kWidth = 79;
+  QStringList out;
+  bool inUsage = true;
+  for (const QString& line : text.split(u'\n')) {
+    if (line.isEmpty()) inUsage = false;
+    qsizetype lead = 0;
+    while (lead < line.size() && line[lead] == u' ') ++lead;
+    const QString indent = inUsage ? QString(9, u' ') : QString(lead, u' ');
+    QString current = line.left(lead);
+    for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
+      const bool blank = current.trimmed().isEmpty();
+      if (!blank && current.size() + 1 + word.size() > kWidth) {
+        out << current;
+        current = indent;
+      } else if (!blank) {
+        current += u' ';
+      }
+      current += word;
+    }
+    out << current;
+  }
+  return out.join(u'\n');
+}
+}  // namespace
+
 int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* done) {
   *done = false;
-  parser.setApplicationDescription(usage);
+  parser.setApplicationDescription(Fold(usage));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Show this help."));
   parser.addOption(help);
@@ -83,7 +112,10 @@ int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* 
     return kUsage;
   }
   if (parser.isSet(help)) {
-    ctx.out << parser.helpText();
+    // Qt's own first line names the executable's path and not the subcommand; our usage says both.
+    QString text = parser.helpText();
+    if (text.startsWith(QStringLiteral("Usage:"))) text = text.section(u'\n', 1);
+    ctx.out << text;
     *done = true;
   }
   return kOk;

@@ -97,3 +97,23 @@ TEST(Startup, SelfCheckPassesOnTheBuildTree) {
   EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
   EXPECT_TRUE(r.out.contains(u"self-check passed"));
 }
+
+// Every command the program lists describes itself and refuses an unknown flag with its usage.
+TEST(Startup, EveryCommandHasHelpAndRefusesBadFlags) {
+  const Result help = RunCli({QStringLiteral("--help")});
+  ASSERT_EQ(help.code, 0);
+  const QString list = help.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+  QStringList commands;
+  for (const QString& line : list.split(u'\n', Qt::SkipEmptyParts)) commands << line.trimmed().section(u' ', 0, 0);
+  ASSERT_GE(commands.size(), 8) << help.out.toStdString();
+  for (const QString& command : commands) {
+    const QString usage = QStringLiteral("usage: brivo-vp ") + command;
+    const Result own = RunCli({command, QStringLiteral("--help")});
+    EXPECT_EQ(own.code, 0) << command.toStdString();
+    EXPECT_TRUE(own.out.startsWith(usage)) << command.toStdString() << ": " << own.out.toStdString();
+    EXPECT_TRUE(own.out.contains(u"--help")) << command.toStdString();
+    const Result bad = RunCli({command, QStringLiteral("--no-such-flag")});
+    EXPECT_EQ(bad.code, 2) << command.toStdString();
+    EXPECT_TRUE(bad.err.contains(usage)) << command.toStdString() << ": " << bad.err.toStdString();
+  }
+}
