@@ -55,7 +55,7 @@ struct Server {
 
   Server(const QString& home, const QString& state) {
     const QString script =
-        QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/ftp/ftp_server.py"));
+        QStringLiteral(BRIVO_SOURCE_DIR "/tests/ftp/ftp_server.py");
     const QString portFile = state + QStringLiteral("/port");
     std::vector<std::string> args = {"/usr/bin/python3", script.toStdString(), portFile.toStdString(), kUser,
                                      kPassword, home.toStdString()};
