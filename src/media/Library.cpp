@@ -388,7 +388,8 @@ QList<int> Move(TvpProject& project, const QList<int>& rows, bool up) {
   auto step = [&](int i, int j) {
     if (selected[size_t(i)] && !selected[size_t(j)]) {
       std::swap(order[size_t(i)], order[size_t(j)]);
-      std::swap(selected[size_t(i)], selected[size_t(j)]);
+      selected[size_t(i)] = false;
+      selected[size_t(j)] = true;
       moved = true;
     }
   };
