@@ -62,6 +62,43 @@ QString ImportErrorText(TImportErrorKind kind, int channels, const QString& deta
   return {};
 }
 
+void TProgressImportListener::RunStarted(const QString& qualityText) {
+  m_progress.Begin(QStringLiteral("Importing Videos"), qualityText);
+  m_open = true;
+}
+
+void TProgressImportListener::FileChanged(const TImportFileReport& report) {
+  m_progress.SetText(report.Count + QStringLiteral(": ") + report.FileName);
+}
+
+void TProgressImportListener::ProgressChanged(int percent) { m_progress.SetPosition(percent); }
+void TProgressImportListener::ProcessEvents() { m_progress.ProcessEvents(); }
+bool TProgressImportListener::AbortRequested() { return m_open && m_progress.CancelRequested(); }
+
+void TProgressImportListener::RunFinished(const TImportResult&) {
+  if (m_open) m_progress.End();
+  m_open = false;
+}
+
+bool ParseCollisionChoice(const QString& text, CollisionChoice* choice) {
+  const QString t = text.trimmed().toLower();
+  if (t == u"replace") *choice = CollisionChoice::Replace;
+  else if (t == u"replace-all") *choice = CollisionChoice::ReplaceAll;
+  else if (t == u"add") *choice = CollisionChoice::AddNew;
+  else if (t == u"add-all") *choice = CollisionChoice::AddAllNew;
+  else if (t == u"cancel") *choice = CollisionChoice::Cancel;
+  else return false;
+  return true;
+}
+
+bool ParseSizeFactor(const QString& text, double* factor) {
+  bool ok = false;
+  const int percent = text.trimmed().toInt(&ok);
+  if (!ok || !SizePercents().contains(percent)) return false;
+  *factor = percent / 100.0;
+  return true;
+}
+
 namespace {
 
 // The collision flags of one destination: the per-file pair and the run-wide "all" pair.

@@ -11,6 +11,8 @@
 namespace brivo {
 
 class Interaction;
+class Progress;
+enum class CollisionChoice;
 
 // What the caller sets before a run: the files, where they go, and the choices of the first page.
 struct TImportRequest {
@@ -97,6 +99,28 @@ QString ImportErrorText(TImportErrorKind kind, int channels = 0, const QString& 
 // releaseMedia is called with a file about to be replaced. Throws Error when CanImport is false.
 TImportResult RunImport(const TImportRequest& request, Interaction& interaction, TImportListener& listener,
                         const std::function<void(const QString&)>& releaseMedia = {});
+
+// A listener over a Progress (the command line's bar, a test's recorder): caption
+// "Importing Videos", one text line per file, the bar, and its cancel request as Abort.
+class TProgressImportListener : public TImportListener {
+ public:
+  explicit TProgressImportListener(Progress& progress) : m_progress(progress) {}
+  void RunStarted(const QString& qualityText) override;
+  void FileChanged(const TImportFileReport& report) override;
+  void ProgressChanged(int percent) override;
+  void ProcessEvents() override;
+  bool AbortRequested() override;
+  void RunFinished(const TImportResult& result) override;
+
+ private:
+  Progress& m_progress;
+  bool m_open = false;
+};
+
+// The command line's words for the five-way choice and the size: "replace", "replace-all",
+// "add", "add-all", "cancel"; "100", "75", "50", "25" (percent). False for anything else.
+bool ParseCollisionChoice(const QString& text, CollisionChoice* choice);
+bool ParseSizeFactor(const QString& text, double* factor);
 
 // The poster frame: a picture about three seconds in (earlier in short videos), saved as a
 // thumbnail JPEG. False when no picture could be decoded.
