@@ -20,13 +20,16 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 void MakeSource(const QString& path, int width, int height, double seconds, int channels) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   const QString ext = QFileInfo(path).suffix().toLower();
-  QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                   QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds)};
+  QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
+  if (ext != u"wav")
+    args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+         << QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds);
   if (channels > 0)
     args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
          << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds);
-  if (ext == u"flv")
+  if (ext == u"wav")
+    args << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+  else if (ext == u"flv")
     args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-c:a") << QStringLiteral("libmp3lame")
          << QStringLiteral("-ar") << QStringLiteral("22050");
   else if (ext == u"mp4")
@@ -36,8 +39,7 @@ void MakeSource(const QString& path, int width, int height, double seconds, int 
     args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("5")
          << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
   if (channels > 0) args << QStringLiteral("-ac") << QString::number(channels);
-  args << QStringLiteral("-f") << (ext == u"flv" ? QStringLiteral("flv") : ext == u"mp4" ? QStringLiteral("mp4") : QStringLiteral("avi"))
-       << path;
+  args << QStringLiteral("-f") << (ext == u"flv" || ext == u"mp4" || ext == u"wav" ? ext : QStringLiteral("avi")) << path;
   QProcess ffmpeg;
   ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
   ffmpeg.start(QStringLiteral("ffmpeg"), args);
