@@ -421,6 +421,7 @@ QString TvpLibrary::CaptureThumbnail(TvpListKind kind, TvpProject* project, int 
   if (folder.isEmpty()) throw Error(QStringLiteral("The Video Archive folder is not set"));
   QString path;
   if (!item->VideoRemote) {
+    if (item->Url.isEmpty()) throw Error(QStringLiteral("The video item names no file"));
     path = folder + RemoveFileExtension(item->Url) + QStringLiteral(".jpg");
   } else if (!item->Thumbs.isEmpty()) {
     path = folder + item->Thumbs;
