@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cstdarg>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,21 @@ QString AvError(int code) {
   return QString::fromUtf8(text);
 }
 
+// The libraries' latest complaint on this thread: it names the cause that an error code
+// alone does not ("bitrate below min bitrate").
+thread_local QString t_lastLogLine;
+
+void LogCallback(void* object, int level, const char* format, va_list arguments) {
+  if (level > AV_LOG_ERROR) return;
+  char line[1024];
+  int prefix = 0;
+  av_log_format_line2(object, level, format, arguments, line, sizeof line, &prefix);
+  QString text = QString::fromUtf8(line).trimmed();
+  // Drop the "[codec @ 0x...] " prefix: addresses mean nothing to a user.
+  if (text.startsWith(u'[')) text = text.mid(text.indexOf(QStringLiteral("] ")) + 2);
+  if (!text.isEmpty()) t_lastLogLine = text;
+}
+
 // A task's failure, carried to the one place that cleans up.
 struct TaskFailure {
   QString text;
@@ -49,7 +65,10 @@ struct TaskFailure {
 
 [[noreturn]] void Fail(const QString& text) { throw TaskFailure{text}; }
 void Check(int rc, const QString& what) {
-  if (rc < 0) Fail(what + QStringLiteral(": ") + AvError(rc));
+  if (rc >= 0) return;
+  QString text = what + QStringLiteral(": ") + AvError(rc);
+  if (!t_lastLogLine.isEmpty()) text += QStringLiteral(" (") + t_lastLogLine + QStringLiteral(")");
+  Fail(text);
 }
 
 // "name=value" lines, CR LF or LF ended.
@@ -177,6 +196,7 @@ class Transcode {
   }
 
   QString Run() {
+    t_lastLogLine.clear();
     try {
       Open();
       Loop();
@@ -487,6 +507,11 @@ void Transcode::SetUpVideo(StreamPipe& p) {
   if (int v = pick(m_out.BufferSize, m_target.bufferSize); v > 0) e->rc_buffer_size = v;
   if (m_out.BitRateTolerance > 0) e->bit_rate_tolerance = m_out.BitRateTolerance;
   if (int v = pick(m_out.GopSize, m_target.gop); v > 0) e->gop_size = v;
+  // A disc target's rate limits are part of its standard: a bit rate outside them moves in.
+  if (m_target.format) {
+    if (e->rc_min_rate > 0 && e->bit_rate < e->rc_min_rate) e->bit_rate = e->rc_min_rate;
+    if (e->rc_max_rate > 0 && e->bit_rate > e->rc_max_rate) e->bit_rate = e->rc_max_rate;
+  }
   if (m_out.VideoTag.size() == 4) {
     const QByteArray t = m_out.VideoTag.toLatin1();
     const unsigned tag = MKTAG(t[0], t[1], t[2], t[3]);
@@ -768,6 +793,11 @@ void Transcode::Finish() {
 }
 
 }  // namespace
+
+void InstallMediaLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_callback(LogCallback); });
+}
 
 QString TranscodeFile(const QString& inputFile, const TInputOptions& input, const QString& outputFile,
                       const TOutputOptions& output, const std::atomic<bool>* stop,

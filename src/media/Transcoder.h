@@ -52,6 +52,10 @@ class TTranscoder {
   std::unique_ptr<Impl> d;
 };
 
+// Routes the libraries' messages into the failure texts instead of the terminal. Called once
+// by EnsureMediaLibraries.
+void InstallMediaLog();
+
 // Runs one conversion on the calling thread; empty on success, else the reason. `stop` is
 // polled between packets and from blocking reads. `progress` receives the output time and
 // total duration in microseconds.

@@ -1,6 +1,7 @@
 #include "media/VideoInfo.h"
 
 #include "core/Error.h"
+#include "media/Transcoder.h"
 
 #include <QFileInfo>
 
@@ -39,6 +40,7 @@ void EnsureMediaLibraries() {
       {"libswscale", swscale_version(), LIBSWSCALE_VERSION_INT},
       {"libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_INT},
   };
+  InstallMediaLog();
   for (const Check& c : checks)
     if (AV_VERSION_MAJOR(c.runtime) != AV_VERSION_MAJOR(c.built))
       throw Error(QStringLiteral("Cannot load the FFmpeg libraries: %1 %2 found, %3 needed")
