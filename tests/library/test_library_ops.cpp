@@ -221,6 +221,24 @@ TEST_F(LibraryOps, DeleteArchiveItemsRewritesTheIndex) {
   EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + QStringLiteral("a.jpg")));
 }
 
+TEST_F(LibraryOps, LoadingDropsEntriesWhoseVideosAreGone) {
+  AddArchived(QStringLiteral("here.flv"));
+  AddArchived(QStringLiteral("gone.flv"));
+  AddArchived(QStringLiteral("last.flv"));
+  library.SaveArchiveIndex();
+  QFile::remove(ArchiveFolder() + QStringLiteral("gone.flv"));
+  archive.Videos.Clear();
+  library.LoadArchive();
+  EXPECT_EQ(Urls(archive.Videos), (QStringList{QStringLiteral("here.flv"), QStringLiteral("last.flv")}));
+  EXPECT_EQ(Ids(archive.Videos), (QList<int>{1, 2}));
+  EXPECT_EQ(Urls(IndexOnDisk(ArchiveFolder())), Urls(archive.Videos));
+  // No folder set or no index yet: an empty archive, nothing written.
+  library.SetArchiveFolder(archiveRoot.Path() + QStringLiteral("none"));
+  library.LoadArchive();
+  EXPECT_EQ(archive.Videos.Count(), 0);
+  EXPECT_FALSE(QFileInfo::exists(archiveRoot.Path() + QStringLiteral("none")));
+}
+
 TEST_F(LibraryOps, MoveUpAndDownCarrySelectedRowsAndBlocks) {
   struct Case {
     bool up;
@@ -355,7 +373,9 @@ TEST_F(Relocation, MovesVideosAndThumbnailsAndWritesBothIndexes) {
     AddArchived(QStringLiteral("one.flv"), true);
     AddArchived(QStringLiteral("two.flv"));
     library.SaveArchiveIndex();
-    interaction.Then(true);
+    // A stale file of the same name in the new folder is replaced once the user agrees.
+    WriteFile(WithSlash(target.path()) + QStringLiteral("two.flv"), "stale");
+    interaction.Then(true).Then(true);
 
     const TArchiveRelocation r = library.RelocateArchive(target.path(), progress);
 
@@ -365,6 +385,9 @@ TEST_F(Relocation, MovesVideosAndThumbnailsAndWritesBothIndexes) {
     EXPECT_EQ(library.ArchiveFolder(), to);
     EXPECT_EQ(ReadAll(to + QStringLiteral("one.flv")), QByteArray("archived one.flv"));
     EXPECT_EQ(ReadAll(to + QStringLiteral("one.jpg")), QByteArray("archived thumb one.flv"));
+    EXPECT_EQ(ReadAll(to + QStringLiteral("two.flv")), QByteArray("archived two.flv"));
+    EXPECT_EQ(interaction.EventsOf(QStringLiteral("YesNo")).back().text,
+              QStringLiteral("File \"two.flv\" already exists. Overwrite ?"));
     EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + QStringLiteral("one.flv")));
     EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + VideoArchiveFileName));
     const TvpVideoList written = IndexOnDisk(to);
