@@ -449,6 +449,57 @@ TEST_F(Relocation, CancelRefusalsAndExistingTargetsLoseNothing) {
   EXPECT_EQ(archive.Videos.Count(), 0);
 }
 
+TEST_F(Relocation, ACrashMidwayLosesNoEntry) {
+  // Crash points: just before the second video moves (the new index already names it), and
+  // just after the second item is done.
+  for (int crashAt : {0, 1}) {
+    SCOPED_TRACE(crashAt);
+    const QString from = archiveRoot.Path() + QStringLiteral("from%1/").arg(crashAt);
+    const QString to = archiveRoot.Path() + QStringLiteral("to%1/").arg(crashAt);
+    library.SetArchiveFolder(from);
+    archive.Videos.Clear();
+    for (const char* name : {"a.flv", "b.flv", "c.flv"}) {
+      archive.Videos.FindOrAdd(archive.Videos.Count() + 1)->Url = QString::fromLatin1(name);
+      WriteFile(from + QString::fromLatin1(name), name);
+    }
+    library.SaveArchiveIndex();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      library.SetReleaseMedia([&](const QString& path) {
+        if (crashAt == 0 && path == from + QStringLiteral("b.flv")) _exit(7);
+      });
+      struct Crashing : RecordingProgress {
+        int crashAt = 0, done = 0;
+        void SetPosition(int p) override {
+          if (crashAt == 1 && ++done == 2) _exit(7);
+          RecordingProgress::SetPosition(p);
+        }
+      } crashing;
+      crashing.crashAt = crashAt;
+      interaction.SetFallback(true);
+      library.RelocateArchive(to, crashing);
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "the relocation did not stop where planned";
+
+    // What the program finds on its next start, in either folder: every entry exactly once.
+    QStringList found;
+    for (const QString& folder : {from, to}) {
+      TvpVideoArchive seen;
+      TvpLibrary reader(seen, interaction);
+      reader.SetArchiveFolder(folder);
+      reader.LoadArchive();
+      found += Urls(seen.Videos);
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("a.flv"), QStringLiteral("b.flv"), QStringLiteral("c.flv")}));
+  }
+}
+
 // --- the index survives a failed write ---------------------------------------------------------
 
 TEST_F(LibraryOps, ArchiveIndexSurvivesAWriteThatDiesMidway) {
