@@ -8,6 +8,7 @@
 #include "ui/ProjectWizard.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +82,9 @@ TfrmStartWizard::TfrmStartWizard(Interaction* interaction, QWidget* parent) : QD
   m_cbRecent->setInsertPolicy(QComboBox::NoInsert);
   m_cbRecent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_cbRecent->setMinimumContentsLength(30);
+  // Paths differ by letter case here: a typed path must not turn into a recent entry that
+  // merely looks the same.
+  if (QCompleter* completer = m_cbRecent->completer()) completer->setCaseSensitivity(Qt::CaseSensitive);
   m_btnBrowse = new QToolButton(this);
   m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
   m_btnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
