@@ -76,16 +76,19 @@ TColorButton::TColorButton(QWidget* parent) : QToolButton(parent) {
   SetColor(m_color);
 }
 
+QIcon ColorSwatch(const QColor& color, const QSize& size) {
+  QPixmap swatch(size);
+  swatch.fill(color);
+  QPainter painter(&swatch);
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+  painter.end();
+  return QIcon(swatch);
+}
+
 void TColorButton::SetColor(const QColor& color) {
   m_color = color;
-  QPixmap swatch(iconSize());
-  swatch.fill(color);
-  {
-    QPainter painter(&swatch);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
-  }
-  setIcon(QIcon(swatch));
+  setIcon(ColorSwatch(color, iconSize()));
   setToolTip(color.name().toUpper());
 }
 

@@ -34,6 +34,9 @@ class TColorButton : public QToolButton {
   QMenu* m_menu = nullptr;
 };
 
+// A framed square of a colour, for buttons that show one.
+QIcon ColorSwatch(const QColor& color, const QSize& size);
+
 // The full colour dialog on a colour; nothing when cancelled.
 std::optional<QColor> AskColor(QWidget* parent, const QColor& initial);
 

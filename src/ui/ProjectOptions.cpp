@@ -200,6 +200,7 @@ TfrmProjectOptions::TfrmProjectOptions(Interaction* interaction, QWidget* parent
   for (QPushButton* button : buttons->findChildren<QPushButton*>()) button->setAutoDefault(false);
   UpdateCopyrightEnabling();
   UpdateResizeIllustration();
+  setMinimumSize(680, 480);
 }
 
 TfrmProjectOptions::~TfrmProjectOptions() = default;
@@ -599,33 +600,38 @@ QWidget* TfrmProjectOptions::CreateTextLabelsPage() {
   connect(restore, &TClickLabel::clicked, this, &TfrmProjectOptions::RestoreDefaultHints);
   layout->addLayout(top);
 
+  // One grid per column, so that the edits of all its groups line up.
   auto* columns = new QHBoxLayout;
   columns->setSpacing(12);
-  std::array<QFormLayout*, 5> groups{};
+  std::array<QGridLayout*, 2> grids{new QGridLayout, new QGridLayout};
+  std::array<int, 2> rows{0, 0};
+  for (QGridLayout* grid : grids) {
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
+    columns->addLayout(grid, 1);
+  }
   const QString groupTitles[] = {S("strCaptionGroupButtonHints", "Button Hints"),
                                  S("strCaptionGroupMiscellaneous", "Miscellaneous"), QString(),
                                  S("strCaptionGroupPlaylistPanel", "Playlist Panel"),
                                  S("strCaptionGroupTimeHints", "Time Display Hints")};
-  QVBoxLayout* column = nullptr;
-  for (int g = 0; g < 5; ++g) {
-    if (g == 0 || g == 2) {
-      column = new QVBoxLayout;
-      column->setSpacing(4);
-      columns->addLayout(column, 1);
-    }
-    if (!groupTitles[g].isEmpty()) column->addWidget(DialogSection(groupTitles[g], page));
-    groups[size_t(g)] = new QFormLayout;
-    groups[size_t(g)]->setVerticalSpacing(3);
-    groups[size_t(g)]->setLabelAlignment(Qt::AlignLeft);
-    column->addLayout(groups[size_t(g)]);
-    if (g == 1 || g == 4) column->addStretch(1);
-  }
+  int group = -1;
   for (const CaptionRow& row : CaptionRows) {
+    const size_t column = row.group < 2 ? 0 : 1;
+    QGridLayout* grid = grids[column];
+    int& r = rows[column];
+    if (row.group != group) {
+      group = row.group;
+      if (!groupTitles[group].isEmpty()) grid->addWidget(DialogSection(groupTitles[group], page), r++, 0, 1, 2);
+    }
     auto* edit = new QLineEdit(page);
     edit->setObjectName(QString::fromLatin1(row.edit));
-    groups[size_t(row.group)]->addRow(Str(QString::fromLatin1(row.key), QString::fromUtf8(row.label)), edit);
+    auto* label = new QLabel(Str(QString::fromLatin1(row.key), QString::fromUtf8(row.label)), page);
+    label->setBuddy(edit);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(edit, r++, 1);
     m_captionEdits << edit;
   }
+  for (size_t c = 0; c < grids.size(); ++c) grids[c]->setRowStretch(rows[c], 1);
   layout->addLayout(columns, 1);
   return page;
 }
@@ -714,11 +720,7 @@ void TfrmProjectOptions::LoadFromProject(const TvpProject& project) {
   m_seCopyrightDuration->setValue(c.Duration);
   m_seCopyrightMargin->setValue(c.Margin);
   UpdateCopyrightEnabling();
-  if (auto* colorButton = findChild<QToolButton*>(QStringLiteral("btnCopyrightColor"))) {
-    QPixmap swatch(16, 16);
-    swatch.fill(m_fontColor);
-    colorButton->setIcon(QIcon(swatch));
-  }
+  findChild<QToolButton*>(QStringLiteral("btnCopyrightColor"))->setIcon(ColorSwatch(m_fontColor, QSize(16, 16)));
 
   // Text Labels.
   for (int i = 0; i < m_captionEdits.size(); ++i) m_captionEdits.at(i)->setText(player.Captions.*CaptionRows[i].field);
@@ -880,9 +882,7 @@ void TfrmProjectOptions::ChooseMessageColor() {
   const std::optional<QColor> color = AskColor(this, m_fontColor);
   if (!color) return;
   m_fontColor = *color;
-  QPixmap swatch(16, 16);
-  swatch.fill(m_fontColor);
-  findChild<QToolButton*>(QStringLiteral("btnCopyrightColor"))->setIcon(QIcon(swatch));
+  findChild<QToolButton*>(QStringLiteral("btnCopyrightColor"))->setIcon(ColorSwatch(m_fontColor, QSize(16, 16)));
 }
 
 // --- logo ----------------------------------------------------------------------------------------
