@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brivo::ui {
 
@@ -84,6 +85,13 @@ QGroupBox* YesNoGroup(const QString& title, const char* yesName, const char* noN
   layout->addWidget(no);
   layout->addStretch(1);
   return box;
+}
+
+// A spin edit's value as its text reads: text that is no number counts as the minimum.
+int SpinValue(const QSpinBox* spin) {
+  bool ok = false;
+  const int value = spin->cleanText().trimmed().toInt(&ok);
+  return ok ? std::clamp(value, spin->minimum(), spin->maximum()) : spin->minimum();
 }
 
 void SetYesNo(QButtonGroup* group, bool yes) { CheckInGroup(group, yes ? 1 : 0); }
@@ -193,11 +201,7 @@ TfrmProjectOptions::TfrmProjectOptions(Interaction* interaction, QWidget* parent
   m_pages->addTab(CreateCopyrightPage(), S("strProjectOptionsCopyrightPage", "Copyright Labels"));
   m_pages->addTab(CreateTextLabelsPage(), S("strProjectOptionsTextLabelsPage", "Text Labels"));
   outer->addWidget(m_pages, 1);
-  QDialogButtonBox* buttons = OkCancelButtons(this);
-  outer->addWidget(buttons);
-  // Enter in an edit must not close the dialog with half-typed values: OK only by choice.
-  buttons->findChild<QPushButton*>(QStringLiteral("btnOK"))->setDefault(false);
-  for (QPushButton* button : buttons->findChildren<QPushButton*>()) button->setAutoDefault(false);
+  outer->addWidget(OkCancelButtons(this));
   UpdateCopyrightEnabling();
   UpdateResizeIllustration();
   setMinimumSize(680, 480);
@@ -778,9 +782,9 @@ void TfrmProjectOptions::StoreToProject(TvpProject& project) {
   if (m_grpVert->checkedId() >= 0) c.AlignVert = m_grpVert->checkedId();
   c.Opacity = m_tbCopyrightOpacity->value();
   c.ShowBetweenIntervals = m_chkCopyrightInterval->isChecked();
-  c.Interval = m_seCopyrightInterval->value();
-  c.Duration = m_seCopyrightDuration->value();
-  c.Margin = m_seCopyrightMargin->value();
+  c.Interval = SpinValue(m_seCopyrightInterval);
+  c.Duration = SpinValue(m_seCopyrightDuration);
+  c.Margin = SpinValue(m_seCopyrightMargin);
 
   // Text Labels.
   for (int i = 0; i < m_captionEdits.size(); ++i) player.Captions.*CaptionRows[i].field = m_captionEdits.at(i)->text();

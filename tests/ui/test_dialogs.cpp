@@ -253,6 +253,45 @@ TEST(SkinGallery, WithoutTemplatesNothingShowsAndOkStaysDisabled) {
     EXPECT_FALSE(Child(dialog, name)->isEnabled()) << name;
 }
 
+TEST(DialogRules, AGallerySelectionOutsideTheListIsNoSelection) {
+  const struct {
+    int count, selected, page, pages;
+    bool ok;
+  } cases[] = {{0, 0, 0, 0, false}, {4, 3, 0, 1, true}, {4, 4, 0, 1, false}, {5, 4, 1, 2, true},
+               {6, 10, 0, 2, false}, {6, -3, 0, 2, false}};
+  for (const auto& c : cases) {
+    TSkinPager pager;
+    pager.Reset(c.count, c.selected);
+    EXPECT_EQ(pager.CurrentPage(), c.page) << c.count << " " << c.selected;
+    EXPECT_EQ(pager.PageCount(), c.pages) << c.count;
+    EXPECT_EQ(pager.CanAccept(), c.ok) << c.count << " " << c.selected;
+  }
+}
+
+TEST(DialogRules, ALogoNameFromAProjectFileNeverReachesOutOfTheWorkingFolder) {
+  TempDir root;
+  const QString working = root.Path() + QStringLiteral("work/");
+  root.Write(QStringLiteral("work/logo.png"), "logo");
+  root.Write(QStringLiteral("work/img/mark.gif"), "mark");
+  root.Write(QStringLiteral("secret.png"), "secret");
+  const struct {
+    QString logo;
+    bool found;
+  } cases[] = {{QStringLiteral("logo.png"), true},
+               {QStringLiteral("img/mark.gif"), true},
+               {QStringLiteral("img\\mark.gif"), true},
+               {QStringLiteral("LOGO.png"), false},
+               {QStringLiteral("../secret.png"), false},
+               {QStringLiteral("..\\secret.png"), false},
+               {QStringLiteral("img/../../secret.png"), false},
+               {root.Path() + QStringLiteral("secret.png"), false},
+               {QStringLiteral("img"), false},
+               {QStringLiteral("  "), false},
+               {QString(), false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(!LogoFileInFolder(c.logo, working).isEmpty(), c.found) << qPrintable(c.logo);
+}
+
 // --- start wizard --------------------------------------------------------------------------------------
 
 TEST(StartWizard, OpenIsOfferedOnlyForAnExistingProjectFileInAnyLetterCase) {
@@ -627,10 +666,30 @@ TEST(ProjectSettings, CopyrightEnablingGovernsTheIntervalEdits) {
   f.Open();
   for (const char* name : {"tbCopyrightHorzLeft", "tbCopyrightHorzCenter", "tbCopyrightHorzRight"})
     EXPECT_FALSE(Child<QAbstractButton>(*f.dialog, name)->isChecked());
+  // Text that is no number reads as the minimum.
+  Child<QSpinBox>(*f.dialog, "seCopyrightDuration")->findChild<QLineEdit*>()->clear();
   f.dialog->StoreToProject(*f.project);
   EXPECT_EQ(f.project->Player.Settings.Copyright.AlignHorz, 7);
   EXPECT_EQ(f.project->Player.Settings.Copyright.Interval, 1);
+  EXPECT_EQ(f.project->Player.Settings.Copyright.Duration, 1);
   EXPECT_EQ(f.project->Player.Settings.Copyright.Margin, 99);
+}
+
+TEST(ProjectSettings, TheVisibleResizePictureTogglesTheCheckBox) {
+  SettingsFixture f;
+  f.Open(true);
+  auto* resize = Child<QCheckBox>(*f.dialog, "chkVideoResize");
+  QWidget* on = Child(*f.dialog, "imgResizeOn");
+  QWidget* off = Child(*f.dialog, "imgResizeOff");
+  ASSERT_TRUE(resize->isChecked());
+  EXPECT_TRUE(on->isVisible());
+  EXPECT_FALSE(off->isVisible());
+  QTest::mouseClick(on, Qt::LeftButton);
+  EXPECT_FALSE(resize->isChecked());
+  EXPECT_TRUE(off->isVisible());
+  EXPECT_FALSE(on->isVisible());
+  f.dialog->StoreToProject(*f.project);
+  EXPECT_FALSE(f.project->Player.Settings.Display.ResizeVideo);
 }
 
 TEST(ProjectSettings, LogoChoiceRefusesAClashingNameAcceptsTheSameNameInAnotherCaseAndStoresTheFile) {
