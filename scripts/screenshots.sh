@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the main window with a demo project under Xvfb and writes the pictures in
-# docs/screenshots/ (main-editor.png, main-archive.png, progress.png).
+# docs/screenshots/ (main-editor.png, main-archive.png, progress.png, and the dialogs: settings-*.png,
+# project-wizard.png, skin-gallery.png, start-wizard.png, preferences.png, about.png).
 #   scripts/screenshots.sh              # builds in build/ first
 #   BUILD_DIR=build-test scripts/screenshots.sh
 set -euo pipefail

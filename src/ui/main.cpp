@@ -6,6 +6,7 @@
 #include "app/Localization.h"
 #include "core/Helpers.h"
 #include "ui/MainWindow.h"
+#include "ui/ProjectDialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -57,7 +58,9 @@ int main(int argc, char** argv) {
 
   // The window goes before the clean-up: its destructor writes the preferences and the
   // recent list, and the mini player lets go of its file before the scratch folder is emptied.
-  ui::TfrmMain window;
+  ui::TWindowDialogs dialogs;
+  ui::AttachProjectDialogs(dialogs);
+  ui::TfrmMain window(nullptr, std::move(dialogs));
   window.show();
   return app.exec();
 }

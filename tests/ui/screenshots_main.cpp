@@ -19,6 +19,9 @@
 using namespace brivo;
 using namespace brivo::test;
 
+// The dialogs' pictures (screenshots_dialogs.cpp).
+bool SaveDialogScreenshots(const QString& out, ui::TfrmMain& window);
+
 namespace {
 bool Save(QWidget& widget, const QString& path) {
   QApplication::processEvents();
@@ -71,5 +74,6 @@ int main(int argc, char** argv) {
   progress.SetPosition(62);
   ok = Save(progress, out + QStringLiteral("progress.png")) && ok;
   progress.End();
+  ok = SaveDialogScreenshots(out, w) && ok;
   return ok ? 0 : 1;
 }

@@ -1,0 +1,45 @@
+#include "ui/DialogParts.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace brivo::ui {
+
+QLabel* DialogSection(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("background:#DDDDDD; font-weight:bold; padding:3px 6px;"));
+  return label;
+}
+
+QLabel* DialogHeader(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("background:#999999; color:white; font-weight:bold; padding:6px 8px;"));
+  return label;
+}
+
+QDialogButtonBox* OkCancelButtons(QWidget* dialog) {
+  auto* box = new QDialogButtonBox(dialog);
+  QPushButton* ok = box->addButton(S("strButtonOK", "OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  QPushButton* cancel = box->addButton(S("strButtonCancel", "Cancel"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  if (auto* d = qobject_cast<QDialog*>(dialog)) {
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  }
+  return box;
+}
+
+void CheckInGroup(QButtonGroup* group, int id) {
+  // An exclusive group never lets its checked button go: clear it with exclusivity off.
+  group->setExclusive(false);
+  for (QAbstractButton* button : group->buttons()) button->setChecked(group->id(button) == id);
+  group->setExclusive(true);
+}
+
+}  // namespace brivo::ui
