@@ -129,6 +129,10 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   TvpVideoItem* ShownItem() const;
 
   TvpDocuments& Documents() { return *m_documents; }
+  // How the window asks the user; the dialogs attached later ask the same way.
+  Interaction& UserInteraction() const { return *m_interaction; }
+  // The dialog hooks, for attaching dialogs after the window exists.
+  TWindowDialogs& Dialogs() { return m_dialogs; }
   TvpProject* Project() const { return m_documents->Project(); }
   TvpVideoArchive& Archive() { return m_archive; }
   TvpPreferences& Preferences() { return m_preferences; }

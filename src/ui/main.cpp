@@ -5,7 +5,9 @@
 #include "app/InstanceLock.h"
 #include "app/Localization.h"
 #include "core/Helpers.h"
+#include "ui/LibraryWindows.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -32,6 +34,7 @@ struct ScratchCleanup {
 
 int main(int argc, char** argv) {
   Localization();
+  ui::PrepareWebPreview();
   QApplication app(argc, argv);
   QApplication::setApplicationName(ProductTitle);
   QApplication::setApplicationVersion(ProductVersion);
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
   // The window goes before the clean-up: its destructor writes the preferences and the
   // recent list, and the mini player lets go of its file before the scratch folder is emptied.
   ui::TfrmMain window;
+  ui::AttachWindows(window);
   window.show();
   return app.exec();
 }
