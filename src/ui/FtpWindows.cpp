@@ -229,20 +229,21 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
 
   auto* info = new QGroupBox(UiStr("strFtpInformation", "FTP Information"), this);
   auto* grid = new QGridLayout(info);
-  auto value = [&](int row, int column, const char* key, const char* text) {
+  auto value = [&](int row, int column, const char* name, const char* key, const char* text) {
     grid->addWidget(new QLabel(UiStr(key, text), info), row, column, Qt::AlignRight);
     auto* label = new QLabel(info);
+    label->setObjectName(QString::fromLatin1(name));
     label->setStyleSheet(QStringLiteral("font-weight:bold;"));
     label->setMinimumWidth(60);
     grid->addWidget(label, row, column + 1);
     return label;
   };
-  m_lblHost = value(0, 0, "strFtpServer", "FTP Server");
-  m_lblPort = value(0, 2, "strFtpPortLabel", "Port");
-  m_lblUser = value(1, 0, "strFtpUsername", "Username");
-  m_lblPassword = value(1, 2, "strFtpPasswordLabel", "Password");
-  m_lblLocalFolder = value(2, 0, "strFtpLocalFolder", "Local Folder");
-  m_lblRemoteFolder = value(3, 0, "strFtpRemoteFolder", "Remote Folder");
+  m_lblHost = value(0, 0, "lblHost", "strFtpServer", "FTP Server");
+  m_lblPort = value(0, 2, "lblPort", "strFtpPortLabel", "Port");
+  m_lblUser = value(1, 0, "lblUser", "strFtpUsername", "Username");
+  m_lblPassword = value(1, 2, "lblPassword", "strFtpPasswordLabel", "Password");
+  m_lblLocalFolder = value(2, 0, "lblLocalFolder", "strFtpLocalFolder", "Local Folder");
+  m_lblRemoteFolder = value(3, 0, "lblRemoteFolder", "strFtpRemoteFolder", "Remote Folder");
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   for (QLabel* label : {m_lblLocalFolder, m_lblRemoteFolder}) {
