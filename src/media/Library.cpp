@@ -1,0 +1,580 @@
+#include "media/Library.h"
+
+#include "app/AppFolders.h"
+#include "app/Localization.h"
+#include "core/Error.h"
+#include "core/Helpers.h"
+#include "core/Interaction.h"
+#include "core/Progress.h"
+#include "model/Project.h"
+#include "model/TextFormat.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace brivo {
+
+namespace {
+
+QString FileNameOf(const QString& path) {
+  const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  return path.mid(slash + 1);
+}
+
+bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+// Copies source over target; false leaves no partial target behind.
+bool CopyOver(const QString& source, const QString& target) {
+  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  return QFile::copy(source, target);
+}
+
+// Rows in ascending order, each once, inside the list.
+QList<int> ValidRows(const QList<int>& rows, int count) {
+  QList<int> result;
+  for (int row : rows)
+    if (row >= 0 && row < count && !result.contains(row)) result.append(row);
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+// Gives each item the position it has in `order` and sorts the list by it.
+void Reorder(TvpVideoList& list, const std::vector<TvpVideoItem*>& order) {
+  for (size_t i = 0; i < order.size(); ++i) order[i]->Id = int(i + 1);
+  list.SortById();
+}
+
+// The collision state of one destination during one operation: the "all" answers last until
+// its end, the current item's answer only for that item.
+struct CollisionFlags {
+  bool addAll = false, replaceAll = false;
+  bool add = false, replace = false;
+
+  // false: the user cancelled.
+  bool Ask(Interaction& interaction, const QString& text) {
+    add = replace = false;
+    if (addAll || replaceAll) {
+      add = addAll;
+      replace = replaceAll;
+      return true;
+    }
+    switch (interaction.AskItemCollision(text)) {
+      case CollisionChoice::Replace: replace = true; return true;
+      case CollisionChoice::ReplaceAll: replace = replaceAll = true; return true;
+      case CollisionChoice::AddNew: add = true; return true;
+      case CollisionChoice::AddAllNew: add = addAll = true; return true;
+      case CollisionChoice::Cancel: break;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+QString RelativeToFolder(const QString& path, const QString& folder) {
+  const QString f = WithSlash(folder);
+  if (!f.isEmpty() && path.startsWith(f, Qt::CaseInsensitive)) return path.mid(f.size());
+  return path;
+}
+
+void SaveThumbnail(const QImage& picture, const QString& path) {
+  if (picture.isNull()) throw Error(QStringLiteral("Cannot write file \"%1\": no picture").arg(path));
+  const QImage image = picture.size() == QSize(ThumbnailWidth, ThumbnailHeight)
+                           ? picture
+                           : picture.scaled(ThumbnailWidth, ThumbnailHeight, Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  // Written beside and renamed, so a failed save never leaves a broken picture in place.
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+      throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(path, writer.errorString()));
+  }
+  WriteFileAtomically(path, bytes);
+}
+
+TvpLibrary::TvpLibrary(TvpVideoArchive& archive, Interaction& interaction)
+    : m_archive(archive), m_interaction(interaction) {}
+
+void TvpLibrary::SetArchiveFolder(const QString& folder) { m_archiveFolder = WithSlash(folder); }
+
+QString TvpLibrary::FolderOf(TvpListKind kind) const {
+  return kind == TvpListKind::Playlist ? Folders().WorkingFolder : m_archiveFolder;
+}
+
+void TvpLibrary::Release(const QString& path) {
+  if (m_release) m_release(path);
+}
+
+QString TvpLibrary::VideoPath(TvpListKind kind, const TvpVideoItem& item) const {
+  if (item.VideoRemote) return item.Url;
+  return item.Url.isEmpty() ? QString() : FolderOf(kind) + item.Url;
+}
+
+QString TvpLibrary::ThumbnailPath(TvpListKind kind, const TvpVideoItem& item) const {
+  return item.Thumbs.isEmpty() ? QString() : FolderOf(kind) + item.Thumbs;
+}
+
+// --- the archive index -------------------------------------------------------------------------
+
+void TvpLibrary::LoadArchive() {
+  m_archive.Videos.Clear();
+  const QString index = m_archiveFolder + VideoArchiveFileName;
+  if (m_archiveFolder.isEmpty() || !QFileInfo::exists(index)) return;
+  m_archive.LoadFromFile(index);
+  const int before = m_archive.Videos.Count();
+  for (int i = before - 1; i >= 0; --i)
+    if (!IsFile(m_archiveFolder + m_archive.Videos.Items(i)->Url)) m_archive.Videos.Delete(i);
+  if (m_archive.Videos.Count() == before) return;
+  m_archive.Videos.Renumber();
+  SaveArchiveIndex();
+}
+
+void TvpLibrary::SaveArchiveIndex() {
+  if (m_archiveFolder.isEmpty()) return;
+  QDir().mkpath(m_archiveFolder);
+  m_archive.SaveToFile(m_archiveFolder + VideoArchiveFileName);
+}
+
+// --- imported items ------------------------------------------------------------------------------
+
+namespace {
+QList<int> Merge(TvpVideoList& list, const TvpVideoList& imported, const QString& folder) {
+  std::vector<TvpVideoItem*> merged;
+  for (int i = 0; i < imported.Count(); ++i) {
+    const TvpVideoItem* source = imported.Items(i);
+    const QString url = RelativeToFolder(source->Url, folder);
+    TvpVideoItem* item = list.FindByUrl(url);
+    if (!item) item = list.FindOrAdd(list.Count() + 1);
+    item->Assign(source);
+    item->Url = url;
+    item->Thumbs = source->Thumbs.isEmpty() ? QString() : RelativeToFolder(source->Thumbs, folder);
+    item->VideoRemote = false;
+    merged.push_back(item);
+  }
+  QList<int> rows;
+  for (int i = 0; i < list.Count(); ++i)
+    if (std::find(merged.begin(), merged.end(), list.Items(i)) != merged.end()) rows.append(i);
+  return rows;
+}
+}  // namespace
+
+QList<int> TvpLibrary::MergeIntoPlaylist(TvpProject& project, const TvpVideoList& imported) {
+  if (imported.Count() == 0) return {};
+  const QList<int> rows = Merge(project.Videos, imported, Folders().WorkingFolder);
+  project.Modified = true;
+  return rows;
+}
+
+QList<int> TvpLibrary::MergeIntoArchive(const TvpVideoList& archived) {
+  if (archived.Count() == 0) return {};
+  const QList<int> rows = Merge(m_archive.Videos, archived, m_archiveFolder);
+  SaveArchiveIndex();
+  return rows;
+}
+
+// --- copies between the lists ---------------------------------------------------------------------
+
+QList<int> TvpLibrary::CopyToArchive(const TvpProject& project, const QList<int>& rows) {
+  const QString archive = m_archiveFolder;
+  if (archive.isEmpty() || !QDir().mkpath(archive)) return {};
+  const QString working = Folders().WorkingFolder;
+  CollisionFlags flags;
+  std::vector<TvpVideoItem*> touched;
+  for (int row : ValidRows(rows, project.Videos.Count())) {
+    const TvpVideoItem* item = project.Videos.Items(row);
+    if (item->VideoRemote || item->Url.isEmpty()) continue;
+    const QString sourceVideo = working + item->Url;
+    const QString sourceThumb = item->Thumbs.isEmpty() ? QString() : working + item->Thumbs;
+    const QString videoName = FileNameOf(item->Url);
+    const QString thumbName = FileNameOf(item->Thumbs);
+    flags.add = true;
+    flags.replace = false;
+    if (QFileInfo::exists(archive + videoName)) {
+      const QString text = FormatText(
+          Msg(QStringLiteral("msgVideoArchiveItemOverwriteConfirm"),
+              QStringLiteral("Item with filename \"%s\" already exists in Video Archive. Overwrite?")),
+          {videoName});
+      if (!flags.Ask(m_interaction, text)) continue;
+    }
+    if (flags.add) {
+      const QString target = UniqueFileName(videoName, archive);
+      if (!QFile::copy(sourceVideo, archive + target)) continue;
+      TvpVideoItem* entry = m_archive.Videos.FindOrAdd(m_archive.Videos.Count() + 1);
+      entry->Assign(item);
+      entry->AddDate = QDateTime::currentDateTime();
+      entry->Url = target;
+      entry->Thumbs.clear();
+      if (IsFile(sourceThumb)) {
+        const QString thumb = UniqueFileName(thumbName, archive);
+        if (QFile::copy(sourceThumb, archive + thumb)) entry->Thumbs = thumb;
+      }
+      touched.push_back(entry);
+      SaveArchiveIndex();
+    } else if (flags.replace) {
+      const QString target = archive + videoName;
+      Release(target);
+      if (!CopyOver(sourceVideo, target)) continue;
+      TvpVideoItem* entry = m_archive.Videos.FindByUrl(videoName);
+      // A video lying in the folder without an entry gets one, or it would stay unlisted.
+      if (!entry) entry = m_archive.Videos.FindOrAdd(m_archive.Videos.Count() + 1);
+      entry->Assign(item);
+      entry->AddDate = QDateTime::currentDateTime();
+      entry->Url = videoName;
+      entry->Thumbs.clear();
+      if (IsFile(sourceThumb) && CopyOver(sourceThumb, archive + thumbName)) entry->Thumbs = thumbName;
+      touched.push_back(entry);
+      SaveArchiveIndex();
+    }
+  }
+  QList<int> result;
+  for (int i = 0; i < m_archive.Videos.Count(); ++i)
+    if (std::find(touched.begin(), touched.end(), m_archive.Videos.Items(i)) != touched.end()) result.append(i);
+  return result;
+}
+
+QList<int> TvpLibrary::CopyToProject(TvpProject& project, const QList<int>& archiveRows) {
+  const QString working = Folders().WorkingFolder;
+  const QString videoFolder = Folders().WorkingVideoFolder;
+  if (!QDir().mkpath(videoFolder)) return {};
+  CollisionFlags flags;
+  std::vector<TvpVideoItem*> touched;
+  for (int row : ValidRows(archiveRows, m_archive.Videos.Count())) {
+    const TvpVideoItem* item = m_archive.Videos.Items(row);
+    if (item->VideoRemote || item->Url.isEmpty()) continue;
+    const QString sourceVideo = m_archiveFolder + item->Url;
+    const QString sourceThumb = item->Thumbs.isEmpty() ? QString() : m_archiveFolder + item->Thumbs;
+    const QString videoName = FileNameOf(item->Url);
+    const QString thumbName = FileNameOf(item->Thumbs);
+    flags.add = true;
+    flags.replace = false;
+    if (QFileInfo::exists(videoFolder + videoName)) {
+      const QString text =
+          FormatText(Msg(QStringLiteral("msgProjectItemOverwriteConfirm"),
+                         QStringLiteral("Item with filename \"%s\" already exists in project. Overwrite?")),
+                     {videoName});
+      if (!flags.Ask(m_interaction, text)) continue;
+    }
+    TvpVideoItem* entry = nullptr;
+    if (flags.add) {
+      const QString target = UniqueFileName(videoName, videoFolder);
+      if (!QFile::copy(sourceVideo, videoFolder + target)) continue;
+      entry = project.Videos.FindOrAdd(project.Videos.Count() + 1);
+      entry->Assign(item);
+      entry->Url = RelativeToFolder(videoFolder + target, working);
+      entry->Thumbs.clear();
+      if (IsFile(sourceThumb)) {
+        const QString thumb = UniqueFileName(thumbName, videoFolder);
+        if (QFile::copy(sourceThumb, videoFolder + thumb)) entry->Thumbs = RelativeToFolder(videoFolder + thumb, working);
+      }
+    } else if (flags.replace) {
+      const QString target = videoFolder + videoName;
+      Release(target);
+      if (!CopyOver(sourceVideo, target)) continue;
+      const QString url = RelativeToFolder(target, working);
+      entry = project.Videos.FindByUrl(url);
+      if (!entry) entry = project.Videos.FindOrAdd(project.Videos.Count() + 1);
+      entry->Assign(item);
+      entry->Url = url;
+      entry->Thumbs.clear();
+      if (IsFile(sourceThumb) && CopyOver(sourceThumb, videoFolder + thumbName))
+        entry->Thumbs = RelativeToFolder(videoFolder + thumbName, working);
+    }
+    if (!entry) continue;
+    entry->AddDate = QDateTime::currentDateTime();
+    entry->VideoRemote = false;
+    touched.push_back(entry);
+    project.Modified = true;
+  }
+  QList<int> result;
+  for (int i = 0; i < project.Videos.Count(); ++i)
+    if (std::find(touched.begin(), touched.end(), project.Videos.Items(i)) != touched.end()) result.append(i);
+  return result;
+}
+
+int TvpLibrary::AddRemoteItem(TvpProject& project, const QString& title, const QString& comment,
+                              const QString& url) {
+  TvpVideoItem* item = project.Videos.FindOrAdd(project.Videos.Count() + 1);
+  item->Url = url;
+  item->Title = title;
+  item->Comment = comment;
+  item->VideoRemote = true;
+  item->AddDate = QDateTime::currentDateTime();
+  project.Modified = true;
+  return project.Videos.Count() - 1;
+}
+
+// --- delete ---------------------------------------------------------------------------------------
+
+namespace {
+// Removes the rows' items whose videos are gone afterwards; the thumbnail goes with its item
+// (deleting it first would strip an item that has to stay).
+void DeleteRows(TvpVideoList& list, const QList<int>& rows, const QString& folder,
+                const std::function<void(const QString&)>& release) {
+  QList<int> valid = ValidRows(rows, list.Count());
+  for (auto it = valid.rbegin(); it != valid.rend(); ++it) {
+    const TvpVideoItem* item = list.Items(*it);
+    if (!item->VideoRemote) {
+      const QString video = item->Url.isEmpty() ? QString() : folder + item->Url;
+      if (IsFile(video)) {
+        release(video);
+        if (!QFile::remove(video)) continue;
+      }
+    }
+    const QString thumb = item->Thumbs.isEmpty() ? QString() : folder + item->Thumbs;
+    if (IsFile(thumb)) QFile::remove(thumb);
+    list.Delete(*it);
+  }
+  list.Renumber();
+}
+}  // namespace
+
+bool TvpLibrary::DeletePlaylistItems(TvpProject& project, const QList<int>& rows) {
+  const QList<int> valid = ValidRows(rows, project.Videos.Count());
+  if (valid.isEmpty()) return false;
+  const QString text =
+      valid.size() == 1
+          ? FormatText(Msg(QStringLiteral("msgProjectDeleteItemConfirm"),
+                           QStringLiteral("Delete video \"%s\" in project \"%s\"?")),
+                       {project.Videos.Items(valid.first())->Title, project.Title()})
+          : FormatText(Msg(QStringLiteral("msgProjectDeleteItemsConfirm"),
+                           QStringLiteral("Delete selected %d video(s) in project \"%s\"?")),
+                       {QString::number(valid.size()), project.Title()});
+  if (!m_interaction.AskYesNo(text)) return false;
+  DeleteRows(project.Videos, valid, Folders().WorkingFolder, [this](const QString& p) { Release(p); });
+  project.Modified = true;
+  return true;
+}
+
+bool TvpLibrary::DeleteArchiveItems(const QList<int>& rows) {
+  const QList<int> valid = ValidRows(rows, m_archive.Videos.Count());
+  if (valid.isEmpty()) return false;
+  const QString text =
+      valid.size() == 1
+          ? FormatText(Msg(QStringLiteral("msgArchiveDeleteItemConfirm"), QStringLiteral("Delete video \"%s\" in Video Archive?")),
+                       {m_archive.Videos.Items(valid.first())->Title})
+          : FormatText(Msg(QStringLiteral("msgArchiveDeleteItemsConfirm"),
+                           QStringLiteral("Delete selected %d video(s) in Video Archive?")),
+                       {QString::number(valid.size())});
+  if (!m_interaction.AskYesNo(text)) return false;
+  DeleteRows(m_archive.Videos, valid, m_archiveFolder, [this](const QString& p) { Release(p); });
+  SaveArchiveIndex();
+  return true;
+}
+
+// --- order ----------------------------------------------------------------------------------------
+
+namespace {
+QList<int> Move(TvpProject& project, const QList<int>& rows, bool up) {
+  TvpVideoList& list = project.Videos;
+  const int n = list.Count();
+  std::vector<TvpVideoItem*> order;
+  std::vector<bool> selected(size_t(n), false);
+  for (int i = 0; i < n; ++i) order.push_back(list.Items(i));
+  for (int row : ValidRows(rows, n)) selected[size_t(row)] = true;
+  bool moved = false;
+  // A selected row trades places with the unselected row beside it; walking toward the far
+  // end lets a block of selected rows follow its leading row.
+  auto step = [&](int i, int j) {
+    if (selected[size_t(i)] && !selected[size_t(j)]) {
+      std::swap(order[size_t(i)], order[size_t(j)]);
+      selected[size_t(i)] = false;
+      selected[size_t(j)] = true;
+      moved = true;
+    }
+  };
+  if (up)
+    for (int i = 1; i < n; ++i) step(i, i - 1);
+  else
+    for (int i = n - 2; i >= 0; --i) step(i, i + 1);
+  Reorder(list, order);
+  if (moved) project.Modified = true;
+  QList<int> result;
+  for (int i = 0; i < n; ++i)
+    if (selected[size_t(i)]) result.append(i);
+  return result;
+}
+}  // namespace
+
+QList<int> TvpLibrary::MoveUp(TvpProject& project, const QList<int>& rows) { return Move(project, rows, true); }
+QList<int> TvpLibrary::MoveDown(TvpProject& project, const QList<int>& rows) { return Move(project, rows, false); }
+
+// --- thumbnails -----------------------------------------------------------------------------------
+
+QString TvpLibrary::CaptureThumbnail(TvpListKind kind, TvpProject* project, int row, const QImage& picture) {
+  const bool playlist = kind == TvpListKind::Playlist;
+  if (playlist && !project) throw Error(QStringLiteral("No project is open"));
+  TvpVideoList& list = playlist ? project->Videos : m_archive.Videos;
+  TvpVideoItem* item = list.Items(row);
+  if (!item) throw Error(QStringLiteral("No video item is selected"));
+  const QString folder = FolderOf(kind);
+  if (folder.isEmpty()) throw Error(QStringLiteral("The Video Archive folder is not set"));
+  QString path;
+  if (!item->VideoRemote) {
+    if (item->Url.isEmpty()) throw Error(QStringLiteral("The video item names no file"));
+    path = folder + RemoveFileExtension(item->Url) + QStringLiteral(".jpg");
+  } else if (!item->Thumbs.isEmpty()) {
+    path = folder + item->Thumbs;
+  } else {
+    const QString videos = playlist ? Folders().WorkingVideoFolder : folder;
+    QDir().mkpath(videos);
+    path = videos + UniqueFileName(QStringLiteral("RemoteThumbs.jpg"), videos);
+  }
+  // Saved before Thumbs names it, so a failed save leaves no name of a missing picture.
+  SaveThumbnail(picture, path);
+  item->Thumbs = RelativeToFolder(path, folder);
+  if (playlist)
+    project->Modified = true;
+  else
+    SaveArchiveIndex();
+  return path;
+}
+
+bool TvpLibrary::DeleteThumbnail(TvpListKind kind, TvpProject* project, int row) {
+  const bool playlist = kind == TvpListKind::Playlist;
+  if (playlist && !project) return false;
+  TvpVideoList& list = playlist ? project->Videos : m_archive.Videos;
+  TvpVideoItem* item = list.Items(row);
+  if (!item || item->Thumbs.isEmpty()) return false;
+  const QString path = FolderOf(kind) + item->Thumbs;
+  // A name whose picture is already gone is cleared as well: it would name nothing.
+  if (QFileInfo::exists(path) && !QFile::remove(path)) return false;
+  item->Thumbs.clear();
+  if (playlist)
+    project->Modified = true;
+  else
+    SaveArchiveIndex();
+  return true;
+}
+
+// --- details --------------------------------------------------------------------------------------
+
+TVideoDetails TvpLibrary::Details(TvpListKind kind, const TvpVideoItem& item) const {
+  TVideoDetails d;
+  d.Title = item.Title;
+  d.Comment = item.Comment;
+  d.FileName = item.VideoRemote ? item.Url : FileNameOf(item.Url);
+  d.FileSize = QString::number(double(item.Size) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+  d.Length = FormatDuration(item.Time);
+  d.FrameSize = FormatText(Str(QStringLiteral("strVideoSizeStrFormat"), QStringLiteral("%d x %d pixels")),
+                           {QString::number(item.Width), QString::number(item.Height)});
+  d.FrameRate = FormatText(Str(QStringLiteral("strVideoVFRStrFormat"), QStringLiteral("%d fps")),
+                           {QString::number(item.VideoFrameRate)});
+  d.VideoBitRate = QString::number(item.VideoBitRate);
+  // The rate is stored in hertz; the format counts kilohertz.
+  d.AudioSampleRate = FormatText(Str(QStringLiteral("strVideoASRStrFormat"), QStringLiteral("%d kHz")),
+                                 {QString::number(qRound(item.AudioSampleRate / 1000.0))});
+  d.AudioBitRate = QString::number(item.AudioBitRate);
+  d.PlayingOrder = kind == TvpListKind::Playlist ? QStringLiteral("#") + QString::number(item.Id) : QString();
+  d.DateAdded = FormatDate(item.AddDate.date());
+  const QString thumb = ThumbnailPath(kind, item);
+  d.ThumbnailPath = IsFile(thumb) ? thumb : QString();
+  d.PreviewPath = VideoPath(kind, item);
+  return d;
+}
+
+// --- relocation -----------------------------------------------------------------------------------
+
+namespace {
+// Renames within a file system, copies and deletes across (QFile::rename does both).
+bool MoveOver(const QString& source, const QString& target) {
+  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  return QFile::rename(source, target);
+}
+}  // namespace
+
+TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progress& progress) {
+  TArchiveRelocation result;
+  const QString from = m_archiveFolder;
+  const QString to = WithSlash(newFolder);
+  if (SamePath(from, to)) return result;
+
+  // The new folder may hold an archive of its own: its entries stay.
+  TvpVideoArchive arrived;
+  if (QFileInfo::exists(to + VideoArchiveFileName)) arrived.LoadFromFile(to + VideoArchiveFileName);
+  const TvpVideoList items = m_archive.Videos;
+  TvpVideoList stayed;
+
+  const bool move =
+      items.Count() > 0 && !from.isEmpty() &&
+      m_interaction.AskYesNo(Msg(QStringLiteral("msgArchiveMoveFilesConfirm"),
+                                 QStringLiteral("Video Archive directory was changed. Move files to new location?")));
+  const bool created = !to.isEmpty() && QDir().mkpath(to);
+  if (move && created) {
+    ProgressSession session(progress, Str(QStringLiteral("strMovingVideoArchiveFormCaption"), QStringLiteral("Moving Video Archive")),
+                            QString());
+    const int n = items.Count();
+    for (int i = 0; i < n; ++i) {
+      const TvpVideoItem* item = items.Items(i);
+      if (result.Cancelled || progress.CancelRequested()) {
+        result.Cancelled = true;
+        stayed.FindOrAdd(stayed.Count() + 1)->Assign(item);
+        continue;
+      }
+      progress.SetText(FormatText(
+          Str(QStringLiteral("strMovingVideoArchiveProgressCaption"), QStringLiteral("Moving file \"%s\" ...")), {item->Url}));
+      progress.ProcessEvents();
+      const QString source = from + item->Url, target = to + item->Url;
+      bool arrivedOk = false;
+      if (!item->VideoRemote && !item->Url.isEmpty() && IsFile(source)) {
+        const bool exists = QFileInfo::exists(target);
+        const bool go = !exists || m_interaction.AskYesNo(FormatText(
+                                       Msg(QStringLiteral("msgOverwriteFileConfirm"), QStringLiteral("File \"%s\" already exists. Overwrite ?")),
+                                       {item->Url}));
+        if (go) {
+          Release(source);
+          Release(target);
+          arrivedOk = MoveOver(source, target);
+        }
+      }
+      if (arrivedOk) {
+        TvpVideoItem* entry = arrived.Videos.FindByUrl(item->Url);
+        if (!entry) entry = arrived.Videos.FindOrAdd(arrived.Videos.Count() + 1);
+        entry->Assign(item);
+        // The thumbnail follows its video; a name taken in the new folder gets a free one.
+        entry->Thumbs.clear();
+        if (IsFile(from + item->Thumbs)) {
+          const QString name = FileNameOf(item->Thumbs);
+          const QString dir = item->Thumbs.left(item->Thumbs.size() - name.size());
+          const QString thumb = QFileInfo::exists(to + item->Thumbs) ? dir + UniqueFileName(name, to + dir) : item->Thumbs;
+          if (MoveOver(from + item->Thumbs, to + thumb)) entry->Thumbs = thumb;
+        }
+        ++result.Moved;
+      } else {
+        stayed.FindOrAdd(stayed.Count() + 1)->Assign(item);
+      }
+      progress.SetPosition(int(std::lround((i + 1) * 100.0 / n)));
+    }
+  } else {
+    stayed.Assign(&items);
+  }
+  stayed.Renumber();
+  result.LeftBehind = stayed.Count();
+
+  // The new index first: a failure between the two writes lists an entry twice, never nowhere.
+  m_archive.Videos.Assign(&arrived.Videos);
+  m_archiveFolder = to;
+  if (created) SaveArchiveIndex();
+  if (!from.isEmpty()) {
+    TvpVideoArchive old;
+    old.Videos.Assign(&stayed);
+    if (stayed.Count() > 0)
+      old.SaveToFile(from + VideoArchiveFileName);
+    else if (QFileInfo::exists(from + VideoArchiveFileName))
+      QFile::remove(from + VideoArchiveFileName);
+  }
+  return result;
+}
+
+}  // namespace brivo

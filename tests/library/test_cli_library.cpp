@@ -1,0 +1,151 @@
+// The import and archive commands, run as the real program on a project made from the
+// fixture templates.
+
+#include "LibraryTestSupport.h"
+#include "core/Helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+using namespace brivo;
+using namespace brivo::test;
+
+namespace {
+
+// A copy of the program beside Files/ and Templates/, so it finds them as installed.
+class Installation {
+ public:
+  Installation() {
+    const QString fixtures = SourceFolder() + QStringLiteral("tests/model/fixtures/");
+    QDir().mkpath(m_dir.Path() + QStringLiteral("Files/Publish"));
+    CopyFolder(fixtures + QStringLiteral("Common/"), m_dir.Path() + QStringLiteral("Files/Common/"));
+    CopyFolder(fixtures + QStringLiteral("Templates/"), m_dir.Path() + QStringLiteral("Templates/"));
+    QFile::copy(BuildProgramFolder() + QStringLiteral("brivo-vp"), m_dir.Path() + QStringLiteral("brivo-vp"));
+  }
+  struct Result {
+    int code;
+    QByteArray out, err;
+  };
+  Result Run(const QStringList& args) const {
+    QProcess p;
+    p.setWorkingDirectory(m_dir.Path());
+    p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
+    EXPECT_TRUE(p.waitForFinished(300000));
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+  }
+  QString Path() const { return m_dir.Path(); }
+
+ private:
+  TempDir m_dir;
+};
+
+QJsonArray Videos(const Installation& inst, const QString& project) {
+  const auto r = inst.Run({QStringLiteral("info"), project, QStringLiteral("--json")});
+  EXPECT_EQ(r.code, 0) << r.err.constData();
+  return QJsonDocument::fromJson(r.out).object()[QStringLiteral("videos")].toArray();
+}
+
+QJsonArray Archived(const Installation& inst, const QString& archive) {
+  const auto r = inst.Run({QStringLiteral("archive"), QStringLiteral("list"), QStringLiteral("--json"),
+                           QStringLiteral("--archive-folder"), archive});
+  EXPECT_EQ(r.code, 0) << r.err.constData();
+  return QJsonDocument::fromJson(r.out).array();
+}
+
+}  // namespace
+
+TEST(CliLibrary, ImportIntoProjectAndArchiveThenUseTheArchive) {
+  Installation inst;
+  const QString project = inst.Path() + QStringLiteral("p.vpz");
+  const QString archive = inst.Path() + QStringLiteral("archive");
+  const QString clip = inst.Path() + QStringLiteral("My Clip.avi");
+  CopySource(clip, 320, 240, 1);
+  ASSERT_EQ(inst.Run({QStringLiteral("new"), project, QStringLiteral("--title"), QStringLiteral("P")}).code, 0);
+  const int common = Videos(inst, project).size();
+
+  auto r = inst.Run({QStringLiteral("import"), project, clip, QStringLiteral("--preset"), QStringLiteral("standard"),
+                     QStringLiteral("--size"), QStringLiteral("50"), QStringLiteral("--archive"),
+                     QStringLiteral("--archive-folder"), archive});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  EXPECT_TRUE(r.out.startsWith("Video/My_Clip.flv  160x120")) << r.out.constData();
+  QJsonArray videos = Videos(inst, project);
+  ASSERT_EQ(videos.size(), common + 1);
+  QJsonObject added = videos.last().toObject();
+  EXPECT_EQ(added[QStringLiteral("url")].toString(), QStringLiteral("Video/My_Clip.flv"));
+  EXPECT_EQ(added[QStringLiteral("thumbs")].toString(), QStringLiteral("Video/My_Clip.jpg"));
+  EXPECT_EQ(added[QStringLiteral("width")].toInt(), 160);
+  QJsonArray archived = Archived(inst, archive);
+  ASSERT_EQ(archived.size(), 1);
+  EXPECT_EQ(archived[0].toObject()[QStringLiteral("url")].toString(), QStringLiteral("My Clip.flv"));
+  EXPECT_EQ(archived[0].toObject()[QStringLiteral("videoBitRate")].toInt(), 768);
+
+  // A second import meets the same name: without a choice it stops and says how to choose.
+  r = inst.Run({QStringLiteral("import"), project, clip, QStringLiteral("--preset"), QStringLiteral("compact")});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(r.err.contains("already exists in project") && r.err.contains("--on-collision")) << r.err.constData();
+  r = inst.Run({QStringLiteral("import"), project, clip, QStringLiteral("--preset"), QStringLiteral("compact"),
+                QStringLiteral("--on-collision"), QStringLiteral("add")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  videos = Videos(inst, project);
+  EXPECT_EQ(videos.last().toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/My_Clip(2).flv"));
+
+  // archive add, then to-project, then remove.
+  const QString other = inst.Path() + QStringLiteral("other.mp4");
+  CopySource(other, 320, 240, 1);
+  r = inst.Run({QStringLiteral("archive"), QStringLiteral("add"), other, QStringLiteral("--preset"), QStringLiteral("480"),
+                QStringLiteral("--archive-folder"), archive});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  archived = Archived(inst, archive);
+  ASSERT_EQ(archived.size(), 2);
+  EXPECT_EQ(archived[1].toObject()[QStringLiteral("videoBitRate")].toInt(), 480);
+
+  r = inst.Run({QStringLiteral("archive"), QStringLiteral("to-project"), project, QStringLiteral("1"), QStringLiteral("2"),
+                QStringLiteral("--archive-folder"), archive, QStringLiteral("--on-collision"), QStringLiteral("add")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  videos = Videos(inst, project);
+  EXPECT_EQ(videos[videos.size() - 2].toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/My Clip.flv"));
+  EXPECT_EQ(videos.last().toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/other.flv"));
+
+  r = inst.Run({QStringLiteral("archive"), QStringLiteral("remove"), QStringLiteral("1"), QStringLiteral("--archive-folder"), archive});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  archived = Archived(inst, archive);
+  ASSERT_EQ(archived.size(), 1);
+  EXPECT_EQ(archived[0].toObject()[QStringLiteral("id")].toInt(), 1);
+  EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral("/My Clip.flv")));
+  EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral("/My Clip.jpg")));
+}
+
+TEST(CliLibrary, BadArgumentsAndFailures) {
+  Installation inst;
+  const QString project = inst.Path() + QStringLiteral("p.vpz");
+  ASSERT_EQ(inst.Run({QStringLiteral("new"), project}).code, 0);
+  const QString archive = inst.Path() + QStringLiteral("archive");
+  struct Case {
+    QStringList args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{QStringLiteral("import"), project}, 2, "at least one FILE"},
+      {{QStringLiteral("import"), project, QStringLiteral("x.avi"), QStringLiteral("--size"), QStringLiteral("33")}, 2, "--size"},
+      {{QStringLiteral("import"), project, QStringLiteral("x.avi"), QStringLiteral("--preset"), QStringLiteral("fast")}, 2, "--preset"},
+      {{QStringLiteral("import"), project, QStringLiteral("x.avi"), QStringLiteral("--on-collision"), QStringLiteral("maybe")}, 2, "--on-collision"},
+      {{QStringLiteral("import"), project, QStringLiteral("missing.avi")}, 1, "Unknown Video Format"},
+      {{QStringLiteral("archive"), QStringLiteral("remove"), QStringLiteral("7"), QStringLiteral("--archive-folder"), archive}, 2, "no archive item 7"},
+      {{QStringLiteral("archive"), QStringLiteral("shuffle"), QStringLiteral("--archive-folder"), archive}, 2, "unknown archive action"},
+      {{QStringLiteral("archive")}, 2, "needs an action"},
+  };
+  for (const Case& c : cases) {
+    const auto r = inst.Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString() << "\n" << r.err.constData();
+    EXPECT_TRUE(r.err.contains(c.says)) << r.err.constData();
+  }
+  // A broken index is reported, not overwritten.
+  WriteFile(archive + QStringLiteral("/VideoArchive.xml"), "<VideoArchive><Videos><Video>");
+  const auto r = inst.Run({QStringLiteral("archive"), QStringLiteral("list"), QStringLiteral("--archive-folder"), archive});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(ReadAll(archive + QStringLiteral("/VideoArchive.xml")), QByteArray("<VideoArchive><Videos><Video>"));
+}
