@@ -1244,11 +1244,12 @@ void TfrmMain::EditPreferences() {
   TvpPreferences edited = m_preferences;
   if (!m_dialogs.Preferences(edited)) return;
   m_preferences = edited;
-  // Moving the archive to a new folder belongs to the library operations; until they are
-  // here the list is simply read again from where the preferences now point.
+  // Moving the archive belongs to the library operations; without them the list is simply
+  // read again from where the preferences now point.
   if (!SamePath(WithSlash(oldFolder), WithSlash(m_preferences.VideoArchivePath))) {
     m_miniPlayer->StopVideo();
-    LoadArchive();
+    if (m_dialogs.RelocateArchive) m_dialogs.RelocateArchive(WithSlash(oldFolder));
+    else LoadArchive();
   }
   FillArchiveView(m_archive.Videos);
   if (m_lvArchive->rowCount() > 0) m_lvArchive->selectRow(0);

@@ -83,6 +83,9 @@ struct TWindowDialogs {
   std::function<void()> About;
   // Imports video files into the project (toArchive false) or the archive; files empty asks.
   std::function<void(bool toArchive, const QStringList& files)> ImportVideos;
+  // Moves the archive after the preferences changed its folder (the window's archive still
+  // lists the old folder's items); the window refills the list afterwards.
+  std::function<void(const QString& oldFolder)> RelocateArchive;
 };
 
 // The main window: the open project in the "Project Editor" page, the video archive in the
