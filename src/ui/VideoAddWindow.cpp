@@ -333,6 +333,7 @@ TImportRequest TfrmVideoAdd::Request() const {
 
 void TfrmVideoAdd::UpdateImportEnabled() {
   // Without a preset (a preference of another value) there is nothing to convert with.
+  if (!m_bbChooseImport) return;  // the buttons are being made
   m_bbChooseImport->setEnabled(CanImport(Request()));
 }
 
