@@ -99,18 +99,10 @@ TPreviewServer::TPreviewServer(QObject* parent) : QObject(parent) {}
 
 TPreviewServer::~TPreviewServer() { Stop(); }
 
-bool TPreviewServer::Start(const QString& rootFolder, const QString& runtimeUrlPath, const QString& runtimeFolder,
-                           const QStringList& extraFiles) {
+bool TPreviewServer::Start(const QString& rootFolder) {
   Stop();
   m_root = CanonicalFolder(rootFolder);
-  m_runtimeUrlPath = runtimeUrlPath;
-  if (!m_runtimeUrlPath.isEmpty() && !m_runtimeUrlPath.endsWith(u'/')) m_runtimeUrlPath += u'/';
-  m_runtimeFolder = CanonicalFolder(runtimeFolder);
-  m_extraFiles.clear();
-  for (const QString& file : extraFiles) {
-    const QString canonical = QFileInfo(file).canonicalFilePath();
-    if (!canonical.isEmpty()) m_extraFiles << canonical;
-  }
+  m_mappings.clear();
   m_token = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
             QByteArray::number(QRandomGenerator::system()->generate64(), 16);
   m_server = new QTcpServer(this);
@@ -121,6 +113,18 @@ bool TPreviewServer::Start(const QString& rootFolder, const QString& runtimeUrlP
     return false;
   }
   return true;
+}
+
+void TPreviewServer::MapFolder(const QString& urlPath, const QString& folder) {
+  QString path = urlPath;
+  if (!path.endsWith(u'/')) path += u'/';
+  const QString target = CanonicalFolder(folder);
+  if (!target.isEmpty()) m_mappings.append({path, target, true});
+}
+
+void TPreviewServer::MapFile(const QString& urlPath, const QString& file) {
+  const QString target = QFileInfo(file).canonicalFilePath();
+  if (!target.isEmpty() && !urlPath.isEmpty()) m_mappings.append({urlPath, target, false});
 }
 
 void TPreviewServer::Stop() {
@@ -155,22 +159,22 @@ QString TPreviewServer::ResolveTarget(const QByteArray& target) const {
   for (const QString& segment : segments)
     if (segment == u".." || segment == u".") return {};
 
-  // The single-video preview's movie asks for its video by the video's own absolute path.
-  for (const QString& extra : m_extraFiles)
-    if (decoded == extra) return extra;
-
   const QString prefix = u'/' + QString::fromLatin1(m_token) + u'/';
   if (!decoded.startsWith(prefix) || m_root.isEmpty()) return {};
   const QString relative = decoded.mid(prefix.size());
   if (relative.isEmpty() || relative.contains(QStringLiteral("//"))) return {};
-  QString file;
-  QString folder;
-  if (!m_runtimeUrlPath.isEmpty() && relative.startsWith(m_runtimeUrlPath)) {
-    folder = m_runtimeFolder;
-    file = m_runtimeFolder + relative.mid(m_runtimeUrlPath.size());
-  } else {
-    folder = m_root;
-    file = m_root + relative;
+  QString file = m_root + relative;
+  QString folder = m_root;
+  for (const TMapping& mapping : m_mappings) {
+    if (!mapping.Folder) {
+      if (relative == mapping.UrlPath) return QFileInfo(mapping.Target).isFile() ? mapping.Target : QString();
+      continue;
+    }
+    if (relative.startsWith(mapping.UrlPath)) {
+      folder = mapping.Target;
+      file = mapping.Target + relative.mid(mapping.UrlPath.size());
+      break;
+    }
   }
   const QFileInfo info(file);
   if (!info.isFile()) return {};

@@ -27,25 +27,29 @@ QByteArray PreviewContentType(const QString& path);
 
 // Serves the files of one preview to the embedded browser over http on 127.0.0.1. The player
 // runtime refuses to start from file:// pages, and it must not be copied into the scratch or
-// working folders, so the server maps its address path onto the installation's copy.
+// working folders, so the server maps an address path onto the installation's copy.
 //
-// Only the page's folder (under a random token, so other local users cannot guess the
-// addresses), the runtime and the listed extra files (the single-video preview's video, which
-// the movie asks for by its absolute path) are served; nothing escapes them through "..",
-// encoded separators or links.
+// Only the page's folder, the mapped folders and the mapped files are served, all under a
+// random token (so other local users cannot guess the addresses); nothing escapes them through
+// "..", encoded separators or links.
 class TPreviewServer : public QObject {
   Q_OBJECT
  public:
   explicit TPreviewServer(QObject* parent = nullptr);
   ~TPreviewServer() override;
 
-  // Listens on a free loopback port; false when no port can be had.
-  bool Start(const QString& rootFolder, const QString& runtimeUrlPath, const QString& runtimeFolder,
-             const QStringList& extraFiles = {});
+  // Listens on a free loopback port and serves rootFolder (which must exist); false when no
+  // port can be had.
+  bool Start(const QString& rootFolder);
+  // Serves folder under urlPath ("zembra/ruffle/"), before the root's own files.
+  void MapFolder(const QString& urlPath, const QString& folder);
+  // Serves one file under urlPath ("video/clip.flv"): the single-video preview's video, which
+  // lies outside the page's folder.
+  void MapFile(const QString& urlPath, const QString& file);
   void Stop();
   bool Listening() const;
   quint16 Port() const;
-  // The address of a file of the root folder ("zembra.htm", "zembra/videoplayer.xml").
+  // The address of a served path ("zembra.htm", "video/clip.flv").
   QUrl UrlOf(const QString& relativePath) const;
 
   // The file a request target is answered with, or empty (not served: 404).
@@ -63,10 +67,13 @@ class TPreviewServer : public QObject {
   void Answer(QTcpSocket* socket, const QByteArray& head);
 
   QTcpServer* m_server = nullptr;
-  QString m_root;            // canonical, ends with "/"
-  QString m_runtimeUrlPath;  // "zembra/ruffle/"
-  QString m_runtimeFolder;   // canonical, ends with "/"
-  QStringList m_extraFiles;  // absolute, canonical
+  QString m_root;  // canonical, ends with "/"
+  struct TMapping {
+    QString UrlPath;  // "zembra/ruffle/" (folder) or "video/clip.flv" (file)
+    QString Target;   // canonical; a folder ends with "/"
+    bool Folder = false;
+  };
+  QList<TMapping> m_mappings;
   QByteArray m_token;
   QList<TServed> m_served;
 };

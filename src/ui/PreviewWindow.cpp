@@ -1,10 +1,12 @@
 #include "ui/PreviewWindow.h"
 
+#include "app/AppFolders.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
 #include "ui/WindowParts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -35,14 +37,20 @@ bool HasEmbeddedBrowser() {
 #endif
 }
 
-TfrmPreview::TfrmPreview(const TPreviewPage& page, const QStringList& extraFiles, QWidget* parent)
-    : QDialog(parent), m_page(page) {
+TfrmPreview::TfrmPreview(const TPreviewPage& page, std::unique_ptr<TPreviewServer> server, QWidget* parent)
+    : QDialog(parent), m_page(page), m_server(std::move(server)) {
   setObjectName(QStringLiteral("frmPreview"));
   setWindowTitle(page.Caption);
   setMinimumSize(336, 276);
   const QFileInfo pageFile(page.PagePath);
-  if (m_server.Start(pageFile.absolutePath(), page.RuntimeUrlPath, page.RuntimeFolder, extraFiles))
-    m_url = m_server.UrlOf(pageFile.fileName());
+  if (!m_server) {
+    m_server = std::make_unique<TPreviewServer>();
+    m_server->Start(pageFile.absolutePath());
+  }
+  if (m_server->Listening()) {
+    m_server->MapFolder(page.RuntimeUrlPath, page.RuntimeFolder);
+    m_url = m_server->UrlOf(pageFile.fileName());
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -117,9 +125,20 @@ void TfrmPreview::showEvent(QShowEvent* event) {
 
 void PreviewVideoItem(const QString& videoPath, const QString& title, int width, int height, QWidget* parent) {
   PreviewScratch scratch(PreviewScratch::VideoItem);
-  const std::optional<TPreviewPage> page = BuildVideoItemPreview(videoPath, title, width, height);
+  const QString folder = Folders().PreviewVideoFolder;
+  if (!QDir().mkpath(folder)) return;
+  auto server = std::make_unique<TPreviewServer>();
+  QString moviePath = videoPath;
+  if (server->Start(folder) && QFileInfo(videoPath).isFile()) {
+    // The movie turns a local path into a file:// address, which a page served over http may
+    // not load; it gets the video's served address instead.
+    const QString alias = QStringLiteral("video/") + QFileInfo(videoPath).fileName();
+    server->MapFile(alias, videoPath);
+    moviePath = server->UrlOf(alias).toString(QUrl::FullyEncoded);
+  }
+  const std::optional<TPreviewPage> page = BuildVideoItemPreview(moviePath, title, width, height);
   if (!page) return;
-  TfrmPreview window(*page, {videoPath}, parent);
+  TfrmPreview window(*page, std::move(server), parent);
   window.exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QUrl>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -28,13 +29,13 @@ bool HasEmbeddedBrowser();
 class TfrmPreview : public QDialog {
   Q_OBJECT
  public:
-  // extraFiles: files outside the page's folder that the page may load (the video of a
-  // single-video preview).
-  explicit TfrmPreview(const TPreviewPage& page, const QStringList& extraFiles = {}, QWidget* parent = nullptr);
+  // server: one already serving the page's folder (with files mapped into it); without one the
+  // window starts its own.
+  explicit TfrmPreview(const TPreviewPage& page, std::unique_ptr<TPreviewServer> server = {}, QWidget* parent = nullptr);
   ~TfrmPreview() override;
 
   QUrl PageUrl() const { return m_url; }
-  const TPreviewServer& Server() const { return m_server; }
+  const TPreviewServer& Server() const { return *m_server; }
   QWidget* Browser() const { return m_browser; }
   // True once the browser reported the page loaded (always false without the browser).
   bool PageLoaded() const { return m_loaded; }
@@ -49,7 +50,7 @@ class TfrmPreview : public QDialog {
 
  private:
   TPreviewPage m_page;
-  TPreviewServer m_server;
+  std::unique_ptr<TPreviewServer> m_server;
   QUrl m_url;
   QWidget* m_topBar = nullptr;
   QWidget* m_bottomBar = nullptr;

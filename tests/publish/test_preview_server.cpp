@@ -57,7 +57,9 @@ struct Site {
     video = dir.Write(QStringLiteral("My Videos/clip #1.flv"), "FLV1");
     outside = dir.Write(QStringLiteral("secret.txt"), "secret");
     QFile::link(outside, root + QStringLiteral("link.txt"));
-    EXPECT_TRUE(server.Start(root, QStringLiteral("zembra/ruffle/"), runtime, {video}));
+    EXPECT_TRUE(server.Start(root));
+    server.MapFolder(QStringLiteral("zembra/ruffle"), runtime);
+    server.MapFile(QStringLiteral("video/clip.flv"), video);
   }
   QByteArray Token() const { return server.UrlOf(QString()).path().toUtf8(); }  // "/<token>/"
 };
@@ -90,7 +92,9 @@ TEST(PreviewServer, ResolvesOnlyWhatThePreviewShows) {
       {t + "zembra/videoplayer.xml?v=2#top", root + "zembra/videoplayer.xml"},
       {t + "zembra/ruffle/ruffle.js", site.runtime + "ruffle.js"},
       {t + "zembra/ruffle/core.wasm", site.runtime + "core.wasm"},
-      {QUrl::toPercentEncoding(site.video, "/"), site.video},  // the single video, by its own path
+      {t + "video/clip.flv", site.video},  // a mapped file outside the folder
+      {t + "video/clip.flv/x", {}},
+      {t + "video/other.flv", {}},
       {t + "../secret.txt", {}},
       {t + "%2e%2e/secret.txt", {}},
       {t + "zembra/..%2F..%2Fsecret.txt", {}},
@@ -103,7 +107,8 @@ TEST(PreviewServer, ResolvesOnlyWhatThePreviewShows) {
       {t + "missing.htm", {}},
       {"/zembra.htm", {}},  // no token
       {"/0123456789abcdef0123456789abcdef/zembra.htm", {}},
-      {QUrl::toPercentEncoding(site.outside, "/"), {}},  // another absolute path
+      {QUrl::toPercentEncoding(site.video, "/"), {}},  // absolute paths name nothing
+      {QUrl::toPercentEncoding(site.outside, "/"), {}},
       {"/etc/passwd", {}},
   };
   for (const Case& c : cases)
@@ -142,7 +147,7 @@ TEST(PreviewServer, AnswersOverLoopback) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(big);
   file.close();
-  const QByteArray reply = Fetch(port, "GET " + QUrl::toPercentEncoding(site.video, "/") + " HTTP/1.1\r\n\r\n");
+  const QByteArray reply = Fetch(port, "GET " + t + "video/clip.flv HTTP/1.1\r\n\r\n");
   EXPECT_TRUE(reply.contains("Content-Type: video/x-flv\r\n"));
   EXPECT_TRUE(reply.endsWith(big));
   EXPECT_EQ(reply.size() - reply.indexOf("\r\n\r\n") - 4, big.size());

@@ -3,6 +3,7 @@
 // HOME and a temporary installation tree.
 
 #include "UiFixture.h"
+#include "screenshots_windows.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
 #include "ui/MainWindow.h"
@@ -71,5 +72,6 @@ int main(int argc, char** argv) {
   progress.SetPosition(62);
   ok = Save(progress, out + QStringLiteral("progress.png")) && ok;
   progress.End();
+  ok = RenderWindowScreenshots(out, h) && ok;
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // video appears in the window.
 
 #include "TestSupport.h"
+#include "WindowDriver.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
 #include "model/Templates.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QSet>
 #include <QTest>
 
@@ -122,4 +124,39 @@ TEST(PreviewWindow, ProjectPreviewPlaysTheFirstVideo) {
   }
   RemoveProjectPreview();
   EXPECT_FALSE(QFileInfo::exists(f.PreviewPlayerFolder + QStringLiteral("zembra.htm")));
+}
+
+// The single-video preview: the small player movie gets the video through the window's server
+// (a page served over http may not load file:// addresses) and shows its first picture.
+TEST(PreviewWindow, VideoItemPreviewPlaysTheVideo) {
+  if (!ui::HasEmbeddedBrowser()) GTEST_SKIP() << "built without Qt WebEngine";
+  const QString build = BuildProgramFolder();
+  if (!QFileInfo::exists(build + QStringLiteral("Files/Publish/ruffle/ruffle.js")) ||
+      !QFileInfo::exists(build + QStringLiteral("Files/MiniPlayer.swf")))
+    GTEST_SKIP() << "no player runtime or MiniPlayer.swf in " << build.toStdString() << "Files/";
+  TestFolders folders(true);
+  const AppFolders& f = folders.Get();
+  TempDir videos;
+  const QString video = videos.Path() + QStringLiteral("My Videos/first clip.flv");
+  QDir().mkpath(QFileInfo(video).absolutePath());
+  ASSERT_TRUE(QFile::copy(f.CommonFilesFolder + QStringLiteral("sample2.flv"), video));
+
+  bool served = false, appeared = false;
+  QString information;
+  WhenShown<ui::TfrmPreview>([&](ui::TfrmPreview* window) {
+    information = window->findChild<QLabel*>(QStringLiteral("lblInformation"))->text();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PageLoaded(); }, 30000));
+    served = QTest::qWaitFor([&] { return Served(window->Server(), "first%20clip.flv"); }, 60000);
+    const QImage blank = window->Browser()->grab().toImage();
+    appeared = QTest::qWaitFor([&] {
+      const PictureChange change = Change(blank, window->Browser()->grab().toImage());
+      return change.share > 0.04 && change.colours >= 6;
+    }, 60000);
+    window->accept();
+  }, 60000);
+  ui::PreviewVideoItem(video, QStringLiteral("First clip"), 320, 240, nullptr);
+  EXPECT_EQ(information, u"320x240");
+  EXPECT_TRUE(served) << "the movie never asked the server for the video";
+  EXPECT_TRUE(appeared) << "no picture of the video";
+  EXPECT_FALSE(QFileInfo::exists(f.PreviewVideoFolder));
 }
