@@ -87,6 +87,7 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   m_medPasswd = new QLineEdit(group);
   m_medPasswd->setObjectName(QStringLiteral("medPasswd"));
   m_medPasswd->setEchoMode(QLineEdit::Password);
+  m_medPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*" per character
   auto* test = new QPushButton(UiStr("strFtpTestConnection", "Test Connection"), group);
   test->setObjectName(QStringLiteral("bbTestConnection"));
   test->setAutoDefault(false);

@@ -260,6 +260,7 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   m_mmoEmbedScript = new QPlainTextEdit(this);
   m_mmoEmbedScript->setObjectName(QStringLiteral("mmoEmbedScript"));
   m_mmoEmbedScript->setReadOnly(true);
+  m_mmoEmbedScript->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_mmoEmbedScript->setStyleSheet(QStringLiteral("color:blue;"));
   m_mmoEmbedScript->setMinimumHeight(110);
   advanced->addWidget(m_mmoEmbedScript, 1);

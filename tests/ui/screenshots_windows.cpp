@@ -76,8 +76,14 @@ bool RenderWindowScreenshots(const QString& out, WindowHarness& h) {
   if (QFile::exists(skin)) {
     QFile::remove(Folders().WorkingFolder + QStringLiteral("videoplayer.swf"));
     QFile::copy(skin, Folders().WorkingFolder + QStringLiteral("videoplayer.swf"));
+    // The skin's natural size, which the preview window takes for a size in percent.
+    TvpProject skinSettings;
+    skinSettings.LoadFromFile(build + QStringLiteral("Templates/ZEMBRA001/videoplayer.xml"));
+    w.Project()->Player.Information.PlayerWidth = skinSettings.Player.Information.PlayerWidth;
+    w.Project()->Player.Information.PlayerHeight = skinSettings.Player.Information.PlayerHeight;
   }
   TempDir scratch;
+  w.ShowPage(ui::TfrmMain::Page::Editor);
 
   // --- import ---
   const QString clip = scratch.Path() + QStringLiteral("Harbour at dawn.mp4");
