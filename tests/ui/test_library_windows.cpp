@@ -242,3 +242,69 @@ TEST(PlaylistWindows, RemoteItemOrderDetailsAndThumbnail) {
   EXPECT_TRUE(project.Videos.Items(1)->Thumbs.isEmpty());
   EXPECT_EQ(h.ErrorCount(), 0);
 }
+
+// Between the playlist and the archive: "Add To Archive" with a name already there answered
+// "Add as new item" in the collision window, "Add To Project", a delete in the archive, and the
+// archive following its folder when the preferences change it.
+TEST(ArchiveWindows, CopyBothWaysDeleteAndRelocate) {
+  WindowHarness h(true, {{QStringLiteral("welcome.flv"), QStringLiteral("Welcome"), 2, 1000}});
+  WriteVideoIndex(h.archiveFolder, QStringLiteral("VideoArchive.xml"),
+                  {{QStringLiteral("welcome.flv"), QStringLiteral("Old welcome"), 3, 2000},
+                   {QStringLiteral("lighthouse.flv"), QStringLiteral("Lighthouse"), 4, 3000}});
+  TempDir moved;
+  ui::TWindowDialogs dialogs;
+  dialogs.Preferences = [&](TvpPreferences& p) {
+    p.VideoArchivePath = moved.Path() + QStringLiteral("archive/");
+    return true;
+  };
+  h.Start(std::move(dialogs), false);
+  ui::AttachWindows(*h.window);
+  h.NewProject(QStringLiteral("Trip"));
+  ui::TfrmMain& w = *h.window;
+  ASSERT_EQ(w.Archive().Videos.Count(), 2);
+
+  h.Select(w.PlaylistView(), {0});
+  QString asked;
+  WhenShown<TfrmItemOverwriteConfirm>([&](TfrmItemOverwriteConfirm* confirm) {
+    asked = Child<QLabel>(confirm, "lbMessage")->text();
+    Click(confirm, "btnAdd");
+  });
+  w.Action(QStringLiteral("acProjectAddToArchive"))->trigger();
+  EXPECT_EQ(asked, u"Item with filename \"welcome.flv\" already exists in Video Archive. Overwrite?");
+  ASSERT_EQ(w.Archive().Videos.Count(), 3);
+  EXPECT_EQ(w.Archive().Videos.Items(2)->Url, u"welcome(2).flv");
+  EXPECT_TRUE(QFileInfo::exists(h.archiveFolder + QStringLiteral("welcome(2).flv")));
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 3);
+
+  // Lighthouse into the project: the editor page shows it selected.
+  w.ShowPage(ui::TfrmMain::Page::Archive);
+  h.Select(w.ArchiveView(), {1});
+  w.Action(QStringLiteral("acArchiveAddToProject"))->trigger();
+  EXPECT_EQ(w.CurrentPage(), ui::TfrmMain::Page::Editor);
+  ASSERT_EQ(w.Project()->Videos.Count(), 2);
+  EXPECT_EQ(w.Project()->Videos.Items(1)->Url, u"Video/lighthouse.flv");
+  EXPECT_TRUE(QFileInfo::exists(Folders().WorkingVideoFolder + QStringLiteral("lighthouse.flv")));
+
+  // Delete the old welcome from the archive, after the question.
+  w.ShowPage(ui::TfrmMain::Page::Archive);
+  h.Select(w.ArchiveView(), {0});
+  h.interaction.Then(true);
+  w.Action(QStringLiteral("acArchiveDelete"))->trigger();
+  EXPECT_EQ(h.interaction.EventsOf(QStringLiteral("YesNo")).value(0).text, u"Delete video \"Old welcome\" in Video Archive?");
+  ASSERT_EQ(w.Archive().Videos.Count(), 2);
+  EXPECT_FALSE(QFileInfo::exists(h.archiveFolder + QStringLiteral("welcome.flv")));
+
+  // A new archive folder: asked, the videos move, the index is written there.
+  h.interaction.Then(true);
+  w.Action(QStringLiteral("acToolsPreference"))->trigger();
+  const QString target = moved.Path() + QStringLiteral("archive/");
+  EXPECT_EQ(h.interaction.EventsOf(QStringLiteral("YesNo")).value(1).text,
+            u"Video Archive directory was changed. Move files to new location?");
+  EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("lighthouse.flv")));
+  EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("welcome(2).flv")));
+  EXPECT_FALSE(QFileInfo::exists(h.archiveFolder + QStringLiteral("lighthouse.flv")));
+  EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("VideoArchive.xml")));
+  EXPECT_EQ(w.Archive().Videos.Count(), 2);
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 2);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
