@@ -111,6 +111,14 @@ TEST(PublishWindows, PublishTwiceWithTheOverwriteQuestion) {
     EXPECT_TRUE(clip.contains(QStringLiteral("http://example.com/site/zembra/videoplayer.swf")));
     EXPECT_TRUE(clip.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(clip.count(QStringLiteral("\r\n")), result->EmbedCodeText().count(u'\n') + 1);
+    // "Ftp Setting" opens the account dialog over the result window.
+    bool ftpShown = false;
+    WhenShown<TfrmFtpSetting>([&](TfrmFtpSetting* settings) {
+      ftpShown = true;
+      Click(settings, "btnCancel");
+    });
+    Click(result, "bbFtpSetting");
+    EXPECT_TRUE(ftpShown);
     resultChecked = true;
     Click(result, "btnClose");
   });
