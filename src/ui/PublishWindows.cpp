@@ -176,6 +176,12 @@ void TfrmPublishOptions::PublishClicked() {
     for (QWidget* child : disabled) child->setEnabled(true);
     m_interaction.ShowError(e.Text());
     return;
+  } catch (const std::exception& e) {
+    // Nothing may leave a click handler through the event loop.
+    m_result = {};
+    for (QWidget* child : disabled) child->setEnabled(true);
+    m_interaction.ShowError(QString::fromLocal8Bit(e.what()));
+    return;
   }
   for (QWidget* child : disabled) child->setEnabled(true);
   // The overwrite window's check box comes back into the options.
