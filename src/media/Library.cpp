@@ -499,12 +499,25 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
   const QString from = m_archiveFolder;
   const QString to = WithSlash(newFolder);
   if (SamePath(from, to)) return result;
+  const QString newIndex = to + VideoArchiveFileName, oldIndex = from + VideoArchiveFileName;
 
   // The new folder may hold an archive of its own: its entries stay.
   TvpVideoArchive arrived;
-  if (QFileInfo::exists(to + VideoArchiveFileName)) arrived.LoadFromFile(to + VideoArchiveFileName);
+  if (QFileInfo::exists(newIndex)) arrived.LoadFromFile(newIndex);
   const TvpVideoList items = m_archive.Videos;
   TvpVideoList stayed;
+
+  // The old index lists what stayed and what is still to come; empty, it goes.
+  auto writeOld = [&](int next) {
+    TvpVideoArchive old;
+    old.Videos.Assign(&stayed);
+    for (int k = next; k < items.Count(); ++k) old.Videos.FindOrAdd(old.Videos.Count() + 1)->Assign(items.Items(k));
+    old.Videos.Renumber();
+    if (old.Videos.Count() > 0)
+      old.SaveToFile(oldIndex);
+    else if (QFileInfo::exists(oldIndex))
+      QFile::remove(oldIndex);
+  };
 
   const bool move =
       items.Count() > 0 && !from.isEmpty() &&
@@ -515,10 +528,11 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
     ProgressSession session(progress, Str(QStringLiteral("strMovingVideoArchiveFormCaption"), QStringLiteral("Moving Video Archive")),
                             QString());
     const int n = items.Count();
+    bool stop = false;
     for (int i = 0; i < n; ++i) {
       const TvpVideoItem* item = items.Items(i);
-      if (result.Cancelled || progress.CancelRequested()) {
-        result.Cancelled = true;
+      if (!stop && progress.CancelRequested()) result.Cancelled = stop = true;
+      if (stop) {
         stayed.FindOrAdd(stayed.Count() + 1)->Assign(item);
         continue;
       }
@@ -526,33 +540,58 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
           Str(QStringLiteral("strMovingVideoArchiveProgressCaption"), QStringLiteral("Moving file \"%s\" ...")), {item->Url}));
       progress.ProcessEvents();
       const QString source = from + item->Url, target = to + item->Url;
-      bool arrivedOk = false;
-      if (!item->VideoRemote && !item->Url.isEmpty() && IsFile(source)) {
-        const bool exists = QFileInfo::exists(target);
-        const bool go = !exists || m_interaction.AskYesNo(FormatText(
-                                       Msg(QStringLiteral("msgOverwriteFileConfirm"), QStringLiteral("File \"%s\" already exists. Overwrite ?")),
-                                       {item->Url}));
-        if (go) {
-          Release(source);
-          Release(target);
-          arrivedOk = MoveOver(source, target);
-        }
+      bool go = !item->VideoRemote && !item->Url.isEmpty() && IsFile(source);
+      if (go && QFileInfo::exists(target))
+        go = m_interaction.AskYesNo(FormatText(
+            Msg(QStringLiteral("msgOverwriteFileConfirm"), QStringLiteral("File \"%s\" already exists. Overwrite ?")), {item->Url}));
+
+      // Each step leaves the entry listed beside its video: first the new index names it,
+      // then the video moves, then the old index lets it go. A crash anywhere between lists it
+      // twice at worst, and loading drops the copy whose video is elsewhere.
+      const TvpVideoList before = arrived.Videos;
+      QString thumb;
+      if (IsFile(from + item->Thumbs)) {
+        const QString name = FileNameOf(item->Thumbs);
+        const QString dir = item->Thumbs.left(item->Thumbs.size() - name.size());
+        thumb = QFileInfo::exists(to + item->Thumbs) ? dir + UniqueFileName(name, to + dir) : item->Thumbs;
       }
-      if (arrivedOk) {
+      if (go) {
         TvpVideoItem* entry = arrived.Videos.FindByUrl(item->Url);
         if (!entry) entry = arrived.Videos.FindOrAdd(arrived.Videos.Count() + 1);
         entry->Assign(item);
-        // The thumbnail follows its video; a name taken in the new folder gets a free one.
-        entry->Thumbs.clear();
-        if (IsFile(from + item->Thumbs)) {
-          const QString name = FileNameOf(item->Thumbs);
-          const QString dir = item->Thumbs.left(item->Thumbs.size() - name.size());
-          const QString thumb = QFileInfo::exists(to + item->Thumbs) ? dir + UniqueFileName(name, to + dir) : item->Thumbs;
-          if (MoveOver(from + item->Thumbs, to + thumb)) entry->Thumbs = thumb;
+        entry->Thumbs = thumb;
+        try {
+          arrived.SaveToFile(newIndex);
+        } catch (const Error&) {
+          stop = true;  // the new folder takes no index: move nothing more
+          go = false;
+        }
+      }
+      if (go) {
+        Release(source);
+        Release(target);
+        go = MoveOver(source, target);
+      }
+      if (!go) {
+        if (!(arrived.Videos == before)) {
+          arrived.Videos.Assign(&before);
+          try {
+            arrived.SaveToFile(newIndex);
+          } catch (const Error&) {
+          }
+        }
+        stayed.FindOrAdd(stayed.Count() + 1)->Assign(item);
+      } else {
+        try {
+          if (!thumb.isEmpty() && !MoveOver(from + item->Thumbs, to + thumb)) {
+            arrived.Videos.FindByUrl(item->Url)->Thumbs.clear();
+            arrived.SaveToFile(newIndex);
+          }
+          writeOld(i + 1);
+        } catch (const Error&) {
+          // Both indexes are written once more at the end, which reports a lasting failure.
         }
         ++result.Moved;
-      } else {
-        stayed.FindOrAdd(stayed.Count() + 1)->Assign(item);
       }
       progress.SetPosition(int(std::lround((i + 1) * 100.0 / n)));
     }
@@ -562,18 +601,10 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
   stayed.Renumber();
   result.LeftBehind = stayed.Count();
 
-  // The new index first: a failure between the two writes lists an entry twice, never nowhere.
   m_archive.Videos.Assign(&arrived.Videos);
   m_archiveFolder = to;
   if (created) SaveArchiveIndex();
-  if (!from.isEmpty()) {
-    TvpVideoArchive old;
-    old.Videos.Assign(&stayed);
-    if (stayed.Count() > 0)
-      old.SaveToFile(from + VideoArchiveFileName);
-    else if (QFileInfo::exists(from + VideoArchiveFileName))
-      QFile::remove(from + VideoArchiveFileName);
-  }
+  if (!from.isEmpty()) writeOld(items.Count());
   return result;
 }
 

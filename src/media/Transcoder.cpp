@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +37,9 @@ extern "C" {
 namespace brivo {
 
 namespace {
+
+// AV_TIME_BASE_Q is a C compound literal.
+constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
 
 QString AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -542,7 +546,8 @@ void Transcode::BuildGraph(StreamPipe& p, const QString& chain, const char* sour
   avfilter_graph_free(&p.graph);
   p.graph = avfilter_graph_alloc();
   if (!p.graph) Fail(QStringLiteral("Out of memory"));
-  p.graph->nb_threads = 1;
+  // Filters may use every core, as the standard tool lets them.
+  p.graph->nb_threads = 0;
   // The standard tool's scaling method, so that both do the same work.
   p.graph->scale_sws_opts = av_strdup("flags=bicubic");
   Check(avfilter_graph_create_filter(&p.src, avfilter_get_by_name(source), "in", sourceArgs.toLatin1().constData(),
@@ -711,9 +716,9 @@ void Transcode::Filter(StreamPipe& p, AVFrame* frame) {
     int64_t pts = frame->best_effort_timestamp;
     if (!p.video && pts == AV_NOPTS_VALUE) pts = p.nextAudioPts;
     if (pts != AV_NOPTS_VALUE) {
-      const int64_t offset = av_rescale_q(m_startOffset, AV_TIME_BASE_Q, p.in->time_base);
+      const int64_t offset = av_rescale_q(m_startOffset, kMicroseconds, p.in->time_base);
       pts -= offset;
-      const int64_t us = av_rescale_q(pts, p.in->time_base, AV_TIME_BASE_Q);
+      const int64_t us = av_rescale_q(pts, p.in->time_base, kMicroseconds);
       if (m_dropBefore != AV_NOPTS_VALUE && us < m_dropBefore) {
         if (!p.video) p.nextAudioPts = frame->best_effort_timestamp + av_rescale_q(frame->nb_samples, {1, frame->sample_rate}, p.in->time_base);
         return;
@@ -762,7 +767,7 @@ void Transcode::Encode(StreamPipe& p, AVFrame* frame) {
     m_encoded->stream_index = p.out->index;
     if (m_encoded->dts != AV_NOPTS_VALUE) {
       // Output time from decoding stamps, which never go backwards (B-frames make pts do so).
-      m_outputTime = std::max(m_outputTime, av_rescale_q(m_encoded->dts, p.out->time_base, AV_TIME_BASE_Q));
+      m_outputTime = std::max(m_outputTime, av_rescale_q(m_encoded->dts, p.out->time_base, kMicroseconds));
     }
     Check(av_interleaved_write_frame(m_oc, m_encoded), QStringLiteral("Cannot write \"%1\"").arg(m_outputFile));
     ++m_written;
@@ -820,7 +825,7 @@ struct TTranscoder::Impl {
     TOutputOptions out;
     bool hasOutput = false, removed = false, started = false;
   };
-  std::vector<Task> tasks;
+  std::deque<Task> tasks;  // grows while workers hold references to running tasks
   std::vector<std::thread> workers;
   std::atomic<bool> stop{false};
   std::atomic<bool> running{false};

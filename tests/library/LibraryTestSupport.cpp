@@ -20,31 +20,31 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 void MakeSource(const QString& path, int width, int height, double seconds, int channels) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   const QString ext = QFileInfo(path).suffix().toLower();
-  TestMediaSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.seconds = seconds;
-  spec.channels = std::max(channels, 1);
+  TestMediaSpec media;
+  media.width = width;
+  media.height = height;
+  media.seconds = seconds;
+  media.channels = std::max(channels, 1);
   if (ext == u"flv") {
-    spec.container = QStringLiteral("flv");
-    spec.videoEncoder = QStringLiteral("flv");
-    spec.audioEncoder = QStringLiteral("libmp3lame");
-    spec.sampleRate = 22050;
+    media.container = QStringLiteral("flv");
+    media.videoEncoder = QStringLiteral("flv");
+    media.audioEncoder = QStringLiteral("libmp3lame");
+    media.sampleRate = 22050;
   } else if (ext == u"mp4") {
-    spec.container = QStringLiteral("mp4");
-    spec.videoEncoder = QStringLiteral("libx264");
-    spec.audioEncoder = QStringLiteral("aac");
+    media.container = QStringLiteral("mp4");
+    media.videoEncoder = QStringLiteral("libx264");
+    media.audioEncoder = QStringLiteral("aac");
   } else if (ext == u"wav") {
-    spec.container = QStringLiteral("wav");
-    spec.videoEncoder.clear();
-    spec.audioEncoder = QStringLiteral("pcm_s16le");
+    media.container = QStringLiteral("wav");
+    media.videoEncoder.clear();
+    media.audioEncoder = QStringLiteral("pcm_s16le");
   } else {
-    spec.container = QStringLiteral("avi");
-    spec.videoEncoder = QStringLiteral("mpeg4");
-    spec.audioEncoder = QStringLiteral("pcm_s16le");
+    media.container = QStringLiteral("avi");
+    media.videoEncoder = QStringLiteral("mpeg4");
+    media.audioEncoder = QStringLiteral("pcm_s16le");
   }
-  if (channels == 0) spec.audioEncoder.clear();
-  WriteTestMedia(path, spec);
+  if (channels == 0) media.audioEncoder.clear();
+  WriteTestMedia(path, media);
 }
 
 void CopySource(const QString& path, int width, int height, double seconds, int channels) {

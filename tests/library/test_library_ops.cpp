@@ -221,6 +221,24 @@ TEST_F(LibraryOps, DeleteArchiveItemsRewritesTheIndex) {
   EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + QStringLiteral("a.jpg")));
 }
 
+TEST_F(LibraryOps, LoadingDropsEntriesWhoseVideosAreGone) {
+  AddArchived(QStringLiteral("here.flv"));
+  AddArchived(QStringLiteral("gone.flv"));
+  AddArchived(QStringLiteral("last.flv"));
+  library.SaveArchiveIndex();
+  QFile::remove(ArchiveFolder() + QStringLiteral("gone.flv"));
+  archive.Videos.Clear();
+  library.LoadArchive();
+  EXPECT_EQ(Urls(archive.Videos), (QStringList{QStringLiteral("here.flv"), QStringLiteral("last.flv")}));
+  EXPECT_EQ(Ids(archive.Videos), (QList<int>{1, 2}));
+  EXPECT_EQ(Urls(IndexOnDisk(ArchiveFolder())), Urls(archive.Videos));
+  // No folder set or no index yet: an empty archive, nothing written.
+  library.SetArchiveFolder(archiveRoot.Path() + QStringLiteral("none"));
+  library.LoadArchive();
+  EXPECT_EQ(archive.Videos.Count(), 0);
+  EXPECT_FALSE(QFileInfo::exists(archiveRoot.Path() + QStringLiteral("none")));
+}
+
 TEST_F(LibraryOps, MoveUpAndDownCarrySelectedRowsAndBlocks) {
   struct Case {
     bool up;
@@ -355,7 +373,9 @@ TEST_F(Relocation, MovesVideosAndThumbnailsAndWritesBothIndexes) {
     AddArchived(QStringLiteral("one.flv"), true);
     AddArchived(QStringLiteral("two.flv"));
     library.SaveArchiveIndex();
-    interaction.Then(true);
+    // A stale file of the same name in the new folder is replaced once the user agrees.
+    WriteFile(WithSlash(target.path()) + QStringLiteral("two.flv"), "stale");
+    interaction.Then(true).Then(true);
 
     const TArchiveRelocation r = library.RelocateArchive(target.path(), progress);
 
@@ -365,6 +385,9 @@ TEST_F(Relocation, MovesVideosAndThumbnailsAndWritesBothIndexes) {
     EXPECT_EQ(library.ArchiveFolder(), to);
     EXPECT_EQ(ReadAll(to + QStringLiteral("one.flv")), QByteArray("archived one.flv"));
     EXPECT_EQ(ReadAll(to + QStringLiteral("one.jpg")), QByteArray("archived thumb one.flv"));
+    EXPECT_EQ(ReadAll(to + QStringLiteral("two.flv")), QByteArray("archived two.flv"));
+    EXPECT_EQ(interaction.EventsOf(QStringLiteral("YesNo")).back().text,
+              QStringLiteral("File \"two.flv\" already exists. Overwrite ?"));
     EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + QStringLiteral("one.flv")));
     EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + VideoArchiveFileName));
     const TvpVideoList written = IndexOnDisk(to);
@@ -424,6 +447,57 @@ TEST_F(Relocation, CancelRefusalsAndExistingTargetsLoseNothing) {
   EXPECT_EQ(none.LeftBehind, 3);
   EXPECT_EQ(Urls(IndexOnDisk(ArchiveFolder())).size(), 3);
   EXPECT_EQ(archive.Videos.Count(), 0);
+}
+
+TEST_F(Relocation, ACrashMidwayLosesNoEntry) {
+  // Crash points: just before the second video moves (the new index already names it), and
+  // just after the second item is done.
+  for (int crashAt : {0, 1}) {
+    SCOPED_TRACE(crashAt);
+    const QString from = archiveRoot.Path() + QStringLiteral("from%1/").arg(crashAt);
+    const QString to = archiveRoot.Path() + QStringLiteral("to%1/").arg(crashAt);
+    library.SetArchiveFolder(from);
+    archive.Videos.Clear();
+    for (const char* name : {"a.flv", "b.flv", "c.flv"}) {
+      archive.Videos.FindOrAdd(archive.Videos.Count() + 1)->Url = QString::fromLatin1(name);
+      WriteFile(from + QString::fromLatin1(name), name);
+    }
+    library.SaveArchiveIndex();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      library.SetReleaseMedia([&](const QString& path) {
+        if (crashAt == 0 && path == from + QStringLiteral("b.flv")) _exit(7);
+      });
+      struct Crashing : RecordingProgress {
+        int crashAt = 0, done = 0;
+        void SetPosition(int p) override {
+          if (crashAt == 1 && ++done == 2) _exit(7);
+          RecordingProgress::SetPosition(p);
+        }
+      } crashing;
+      crashing.crashAt = crashAt;
+      interaction.SetFallback(true);
+      library.RelocateArchive(to, crashing);
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "the relocation did not stop where planned";
+
+    // What the program finds on its next start, in either folder: every entry exactly once.
+    QStringList found;
+    for (const QString& folder : {from, to}) {
+      TvpVideoArchive seen;
+      TvpLibrary reader(seen, interaction);
+      reader.SetArchiveFolder(folder);
+      reader.LoadArchive();
+      found += Urls(seen.Videos);
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("a.flv"), QStringLiteral("b.flv"), QStringLiteral("c.flv")}));
+  }
 }
 
 // --- the index survives a failed write ---------------------------------------------------------

@@ -50,6 +50,8 @@ struct Writer {
       const int rc = avcodec_receive_packet(codec, packet);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
       Check(rc, "receive packet");
+      // Whole frames, so that containers work out the frame rate from the durations.
+      if (packet->duration == 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       Check(av_interleaved_write_frame(format, packet), "write packet");
@@ -90,6 +92,8 @@ struct Spec {
 
 void Write(const QString& path, const Spec& spec) {
   const TestMediaSpec& s = spec.media;
+  // The encoders' statistics are noise in a test's output.
+  if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
   Writer w;
   const QByteArray name = QFile::encodeName(path);
   Check(avformat_alloc_output_context2(&w.format, nullptr, s.container.toLatin1().constData(), name.constData()),
