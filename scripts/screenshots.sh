@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the main window with a demo project under Xvfb and writes the pictures in
-# docs/screenshots/ (main-editor.png, main-archive.png, progress.png, and the dialogs: settings-*.png,
-# project-wizard.png, skin-gallery.png, start-wizard.png, preferences.png, about.png).
+# docs/screenshots/ (the main window, the progress window, the settings dialogs and wizards, and
+# the import, publishing, embed wizard, preview and FTP windows).
 #   scripts/screenshots.sh              # builds in build/ first
 #   BUILD_DIR=build-test scripts/screenshots.sh
 set -euo pipefail
@@ -14,5 +14,5 @@ fi
 cmake --build "$build" --target brivo-ui-screenshots -j2
 mkdir -p "$root/docs/screenshots"
 # Under Xvfb the window is drawn by the real X11 platform, fonts and style included.
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x900x24" \
+ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0:alloc_dealloc_mismatch=0 xvfb-run -a -s "-screen 0 1280x900x24" \
   env QT_QPA_PLATFORM=xcb "$build/bin/brivo-ui-screenshots" "$root/docs/screenshots"

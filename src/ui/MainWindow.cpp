@@ -5,6 +5,7 @@
 #include "app/Localization.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "ftp/FtpAccount.h"
 #include "ui/GuiInteraction.h"
 #include "ui/MiniPlayer.h"
 #include "ui/ProgressWindow.h"
@@ -51,7 +52,6 @@ const QString SectionStyle = QStringLiteral("background:#DDDDDD; font-weight:bol
 const QString HeaderStyle = QStringLiteral("background:#999999; color:white; font-weight:bold; padding:4px 6px;");
 const QString LinkStyle = QStringLiteral("color:#0645AD; text-decoration:underline;");
 const QString ArchiveIndexName = QStringLiteral("VideoArchive.xml");
-const QString FtpIniName = QStringLiteral("BrivoFlashVideoPlayer.ini");
 
 QLabel* SectionBar(const QString& text, QWidget* parent, const QString& style = SectionStyle) {
   auto* label = new QLabel(text, parent);
@@ -815,23 +815,15 @@ void TfrmMain::ReleaseMedia() { m_miniPlayer->StopVideo(); }
 // --- start-up -------------------------------------------------------------------------------
 
 void TfrmMain::LoadFtpDefaults() {
-  const QString path = Folders().ProgramFolder + FtpIniName;
-  QSettings ini(path, QSettings::IniFormat);
-  if (!QFileInfo::exists(path)) {
-    ini.beginGroup(QStringLiteral("Settings"));
-    for (const char* key : {"defFtpHost", "defFtpUser", "defFtpPass", "defFtpDir"}) ini.setValue(QString::fromLatin1(key), QString());
-    ini.setValue(QStringLiteral("defFtpPort"), QStringLiteral("21"));
-    ini.setValue(QStringLiteral("defTransferMode"), QString());
-    ini.endGroup();
-    ini.sync();
+  // Through the account file's own reader and writer, so that the window, the upload and the
+  // command line read the same file the same way (private-profile lines, not QSettings).
+  TFtpAccount account;
+  try {
+    account = LoadFtpAccount(FtpAccountFilePath());
+  } catch (const Error&) {
+    // An unwritable file is reported when the settings are saved; the defaults serve meanwhile.
   }
-  ini.beginGroup(QStringLiteral("Settings"));
-  m_ftp.Host = ini.value(QStringLiteral("defFtpHost")).toString();
-  m_ftp.User = ini.value(QStringLiteral("defFtpUser")).toString();
-  m_ftp.Password = ini.value(QStringLiteral("defFtpPass")).toString();
-  m_ftp.Folder = ini.value(QStringLiteral("defFtpDir")).toString();
-  m_ftp.Port = ini.value(QStringLiteral("defFtpPort"), QStringLiteral("21")).toString();
-  m_ftp.TransferMode = ini.value(QStringLiteral("defTransferMode"), QStringLiteral("active")).toString();
+  m_ftp = {account.Host, account.User, account.Password, account.Dir, account.Port, account.TransferMode};
 }
 
 void TfrmMain::RebuildRecentMenus() {
@@ -1252,11 +1244,12 @@ void TfrmMain::EditPreferences() {
   TvpPreferences edited = m_preferences;
   if (!m_dialogs.Preferences(edited)) return;
   m_preferences = edited;
-  // Moving the archive to a new folder belongs to the library operations; until they are
-  // here the list is simply read again from where the preferences now point.
+  // Moving the archive belongs to the library operations; without them the list is simply
+  // read again from where the preferences now point.
   if (!SamePath(WithSlash(oldFolder), WithSlash(m_preferences.VideoArchivePath))) {
     m_miniPlayer->StopVideo();
-    LoadArchive();
+    if (m_dialogs.RelocateArchive) m_dialogs.RelocateArchive(WithSlash(oldFolder));
+    else LoadArchive();
   }
   FillArchiveView(m_archive.Videos);
   if (m_lvArchive->rowCount() > 0) m_lvArchive->selectRow(0);
@@ -1267,18 +1260,8 @@ void TfrmMain::EditFtpSettings() {
   TFtpDefaults edited = m_ftp;
   if (!m_dialogs.FtpSettings(edited)) return;
   m_ftp = edited;
-  QSettings ini(Folders().ProgramFolder + FtpIniName, QSettings::IniFormat);
-  ini.beginGroup(QStringLiteral("Settings"));
-  ini.setValue(QStringLiteral("defFtpHost"), m_ftp.Host);
-  ini.setValue(QStringLiteral("defFtpUser"), m_ftp.User);
-  ini.setValue(QStringLiteral("defFtpPass"), m_ftp.Password);
-  ini.setValue(QStringLiteral("defFtpDir"), m_ftp.Folder);
-  ini.setValue(QStringLiteral("defFtpPort"), m_ftp.Port);
-  ini.setValue(QStringLiteral("defTransferMode"), m_ftp.TransferMode);
-  ini.endGroup();
-  ini.sync();
-  if (ini.status() != QSettings::NoError)
-    throw Error(Msg(QStringLiteral("msgCannotWriteFile"), QStringLiteral("Cannot write file \"%1\"")).arg(ini.fileName()));
+  SaveFtpAccount(FtpAccountFilePath(), TFtpAccount{m_ftp.Host, m_ftp.User, m_ftp.Password, m_ftp.Folder, m_ftp.Port,
+                                                   m_ftp.TransferMode});
 }
 
 void TfrmMain::SaveButtonClicked() {

@@ -83,6 +83,9 @@ struct TWindowDialogs {
   std::function<void()> About;
   // Imports video files into the project (toArchive false) or the archive; files empty asks.
   std::function<void(bool toArchive, const QStringList& files)> ImportVideos;
+  // Moves the archive after the preferences changed its folder (the window's archive still
+  // lists the old folder's items); the window refills the list afterwards.
+  std::function<void(const QString& oldFolder)> RelocateArchive;
 };
 
 // The main window: the open project in the "Project Editor" page, the video archive in the
@@ -129,6 +132,10 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   TvpVideoItem* ShownItem() const;
 
   TvpDocuments& Documents() { return *m_documents; }
+  // How the window asks the user; the dialogs attached later ask the same way.
+  Interaction& UserInteraction() const { return *m_interaction; }
+  // The dialog hooks, for attaching dialogs after the window exists.
+  TWindowDialogs& Dialogs() { return m_dialogs; }
   TvpProject* Project() const { return m_documents->Project(); }
   TvpVideoArchive& Archive() { return m_archive; }
   TvpPreferences& Preferences() { return m_preferences; }

@@ -5,8 +5,13 @@
 #include "app/InstanceLock.h"
 #include "app/Localization.h"
 #include "core/Helpers.h"
+#include "ui/LibraryWindows.h"
 #include "ui/MainWindow.h"
 #include "ui/ProjectDialogs.h"
+  ui::TWindowDialogs dialogs;
+  ui::AttachProjectDialogs(dialogs);
+  ui::TfrmMain window(nullptr, std::move(dialogs));
+  ui::AttachWindows(window);
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,6 +38,7 @@ struct ScratchCleanup {
 
 int main(int argc, char** argv) {
   Localization();
+  ui::PrepareWebPreview();
   QApplication app(argc, argv);
   QApplication::setApplicationName(ProductTitle);
   QApplication::setApplicationVersion(ProductVersion);
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
   ui::TWindowDialogs dialogs;
   ui::AttachProjectDialogs(dialogs);
   ui::TfrmMain window(nullptr, std::move(dialogs));
+  ui::AttachWindows(window);
   window.show();
   return app.exec();
 }

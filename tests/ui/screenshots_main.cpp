@@ -3,6 +3,7 @@
 // HOME and a temporary installation tree.
 
 #include "UiFixture.h"
+#include "screenshots_windows.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
 #include "ui/MainWindow.h"
@@ -75,5 +76,6 @@ int main(int argc, char** argv) {
   ok = Save(progress, out + QStringLiteral("progress.png")) && ok;
   progress.End();
   ok = SaveDialogScreenshots(out, w) && ok;
+  ok = RenderWindowScreenshots(out, h) && ok;
   return ok ? 0 : 1;
 }

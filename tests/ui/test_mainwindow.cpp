@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "core/Error.h"
+#include "ftp/FtpAccount.h"
 #include "core/Helpers.h"
 #include "core/Preferences.h"
 #include "model/Project.h"
@@ -77,10 +78,10 @@ TEST(MainWindow, WithoutTemplatesNewAndCreateAreDisabledAndTheWindowShowsNoProje
   EXPECT_EQ(Label(w, "lblTabHint")->text(), u"Manage videos and configure your player in Project Editor.");
 
   // The FTP account file is laid out with its defaults on the first start.
-  QSettings ini(Folders().ProgramFolder + QStringLiteral("BrivoFlashVideoPlayer.ini"), QSettings::IniFormat);
-  EXPECT_EQ(ini.value(QStringLiteral("Settings/defFtpPort")).toString(), u"21");
-  EXPECT_TRUE(ini.contains(QStringLiteral("Settings/defTransferMode")));
-  EXPECT_EQ(w.FtpDefaults(), (ui::TFtpDefaults{"", "", "", "", "21", ""}));
+  // It is written with the mode the upload uses, so the dialog shows "Active" too.
+  EXPECT_EQ(FtpAccountFilePath(), Folders().ProgramFolder + QStringLiteral("BrivoFlashVideoPlayer.ini"));
+  EXPECT_EQ(LoadFtpAccount(FtpAccountFilePath(), false), TFtpAccount());
+  EXPECT_EQ(w.FtpDefaults(), (ui::TFtpDefaults{"", "", "", "", "21", "active"}));
 
   // Commands that need a project do nothing without one, even through their shortcut.
   QTest::keyClick(w.PlaylistView(), Qt::Key_S, Qt::ControlModifier);
