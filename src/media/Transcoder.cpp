@@ -547,7 +547,7 @@ void Transcode::BuildGraph(StreamPipe& p, const QString& chain, const char* sour
   p.graph = avfilter_graph_alloc();
   if (!p.graph) Fail(QStringLiteral("Out of memory"));
   // Filters may use every core, as the standard tool lets them.
-  p.graph->nb_threads = 0;
+  p.graph->nb_threads = 1;
   // The standard tool's scaling method, so that both do the same work.
   p.graph->scale_sws_opts = av_strdup("flags=bicubic");
   Check(avfilter_graph_create_filter(&p.src, avfilter_get_by_name(source), "in", sourceArgs.toLatin1().constData(),

@@ -443,3 +443,27 @@ TEST(MediaCli, ProbeAndConvert) {
                                   QStringLiteral("--format"), QStringLiteral("BETAMAX")});
   EXPECT_EQ(code, 2);
 }
+
+TEST(MediaConvert, ZeroThreadsRunOnTheCallingThread) {
+  TempDir dir;
+  TVideoOptions o;
+  FlvOptions(o, Fixtures().flv, dir.Path() + QStringLiteral("sync.flv"));
+  TInputOptions in;
+  TOutputOptions out;
+  o.BuildOutputOptions(out);
+  o.BuildInputOptions(in);
+  TVideoConvertor convertor;
+  QList<int> notices;
+  convertor.OnTerminate = [&](TCustomVideoConvertor*, int index, bool finished, bool, const QString&) {
+    if (finished) notices << index;
+  };
+  ASSERT_EQ(convertor.AddConversion(in, out, true), 0);
+  convertor.Start(0);
+  // Done when Start returns; the notices still come through the event loop, in order.
+  EXPECT_FALSE(convertor.Working());
+  EXPECT_EQ(convertor.PendingCount(), 0);
+  EXPECT_TRUE(QFileInfo::exists(out.OutputFile));
+  EXPECT_TRUE(notices.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notices, (QList<int>{0, -1}));
+}
