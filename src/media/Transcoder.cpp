@@ -914,6 +914,7 @@ bool TTranscoder::SetTaskOutput(int index, const QString& outputFile, const TOut
   std::lock_guard lock(d->queueMutex);
   if (index < 0 || size_t(index) >= d->tasks.size() || d->tasks[size_t(index)].removed)
     return failWith(QStringLiteral("No task %1").arg(index));
+  if (d->tasks[size_t(index)].started) return failWith(QStringLiteral("Task %1 has already started").arg(index));
   if (outputFile.isEmpty()) return failWith(QStringLiteral("No output file name"));
   const QFileInfo info(outputFile);
   if (!info.absoluteDir().exists()) return failWith(QStringLiteral("The folder of \"%1\" does not exist").arg(outputFile));

@@ -467,3 +467,34 @@ TEST(MediaConvert, ZeroThreadsRunOnTheCallingThread) {
   QCoreApplication::processEvents();
   EXPECT_EQ(notices, (QList<int>{0, -1}));
 }
+
+TEST(MediaConvert, CutAndFiltersReachTheFile) {
+  TempDir dir;
+  // Half a second in, one second long.
+  TVideoOptions cut;
+  FlvOptions(cut, Fixtures().stereo, dir.Path() + QStringLiteral("cut.flv"));
+  cut.CutClip = true;
+  cut.StartTime = 500000;
+  cut.VideoLength = 1000000;
+  ConvertResult r = Convert(cut);
+  ExpectTwoNoticesAndRelease(r, false);
+  TVideoInfo clip;
+  ASSERT_NO_THROW(clip.Open(r.output));
+  EXPECT_NEAR(double(clip.Duration()) / 1e6, 1.0, 0.15);
+
+  // Every filter of the record at once; time stamps doubled make the pictures last twice as long.
+  TVideoOptions filtered;
+  FlvOptions(filtered, Fixtures().silent, dir.Path() + QStringLiteral("filtered.flv"));
+  filtered.VerticallyFlip = filtered.HorizontallyFlip = filtered.Negate = true;
+  filtered.Scale.Active = true;
+  filtered.Scale.Width = 200;
+  filtered.Scale.Height = 100;
+  filtered.RotateAngle = 30;
+  filtered.SetPTS = QStringLiteral("2*PTS");
+  r = Convert(filtered);
+  ExpectTwoNoticesAndRelease(r, false);
+  TVideoInfo slow;
+  ASSERT_NO_THROW(slow.Open(r.output));
+  EXPECT_NEAR(double(slow.Duration()) / 1e6, 4.0, 0.25);
+  EXPECT_EQ(slow.VideoStream().Width, 320);  // the frame size is the output's, after the filters
+}
