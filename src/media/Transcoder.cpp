@@ -209,6 +209,9 @@ class Transcode {
       return QString();
     } catch (const TaskFailure& f) {
       return Stopped() ? QStringLiteral("Conversion stopped") : f.text;
+    } catch (const std::exception& e) {
+      // Out of memory and the like end this task, not the program.
+      return QString::fromLocal8Bit(e.what());
     }
   }
 

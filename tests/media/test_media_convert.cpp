@@ -58,6 +58,7 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
     int channels;  // -1: no audio stream
     int sampleRate;
     TQualityPreset preset;
+    int askedRate = 0;  // 0: the preset's
   };
   const QList<Case> cases = {
       {f.stereo, 160, 120, 160, 120, 2, 44100, TQualityPreset::Standard},
@@ -66,6 +67,7 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
       {f.silent, 0, 0, 320, 240, -1, -1, TQualityPreset::Standard},
       {f.flv, 0, 0, 160, 120, 1, 44100, TQualityPreset::Standard},
       {f.odd, 0, 0, 321, 241, 2, 44100, TQualityPreset::Standard},
+      {f.mono, 0, 0, 320, 240, 1, 22050, TQualityPreset::Standard, 48000},  // FLV has no 48000 Hz
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.toStdString());
@@ -73,6 +75,7 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
     FlvOptions(o, c.source, dir.Path() + QFileInfo(c.source).completeBaseName() + QStringLiteral("_out.avi"), c.preset);
     o.VideoWidth = c.width;
     o.VideoHeight = c.height;
+    if (c.askedRate) o.AudioSampleRate = c.askedRate;
     const ConvertResult r = Convert(o);
     ExpectTwoNoticesAndRelease(r, false);
     EXPECT_TRUE(r.errors.isEmpty()) << r.lastError.toStdString();
