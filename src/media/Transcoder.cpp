@@ -549,7 +549,8 @@ void Transcode::BuildGraph(StreamPipe& p, const QString& chain, const char* sour
   avfilter_graph_free(&p.graph);
   p.graph = avfilter_graph_alloc();
   if (!p.graph) Fail(QStringLiteral("Out of memory"));
-  // Filters may use every core, as the standard tool lets them.
+  // One thread: slice threads in the scaler cost more in waking each other than they gain while
+  // the decoder's threads already keep the cores busy.
   p.graph->nb_threads = 1;
   // The standard tool's scaling method, so that both do the same work.
   p.graph->scale_sws_opts = av_strdup("flags=bicubic");
