@@ -3,7 +3,10 @@
 // the ffmpeg program with the same options. Each run is a child process of its own, so wall time
 // and peak memory (wait4's rusage) are measured alike.
 //
-//   bench_convert [--runs N] [--seconds S] [--original-size]
+//   bench_convert [--runs N] [--seconds S] [--original-size] [--source FILE] [--keep FILE]
+//
+// --source converts a file of one's own instead of the generated clip; --keep saves the
+// generated clip.
 
 #include "MediaGenerator.h"
 #include "core/Error.h"
@@ -14,9 +17,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -74,25 +78,24 @@ int ConvertChild(const QString& input, const QString& output, bool originalSize)
     return 1;
   }
   auto* convertor = new TVideoConvertor(nullptr);
-  bool failed = false, ended = false;
-  convertor->OnTerminate = [&](TCustomVideoConvertor*, int index, bool, bool taskFailed, const QString& message) {
-    if (index >= 0 && taskFailed) {
-      failed = true;
-      std::fprintf(stderr, "%s\n", qPrintable(message));
-    }
-    if (index < 0) ended = true;
-  };
+  bool failed = false;
   convertor->FreeWhenDone = true;
   if (convertor->AddConversion(in, out, true) < 0) {
     std::fprintf(stderr, "%s", qPrintable(convertor->LastError()));
     return 1;
   }
+  // Waits for the final notice in an event loop: a polling owner would add up to its polling
+  // interval to the measured time.
+  QEventLoop loop;
+  convertor->OnTerminate = [&](TCustomVideoConvertor*, int index, bool, bool taskFailed, const QString& message) {
+    if (index >= 0 && taskFailed) {
+      failed = true;
+      std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    if (index < 0) loop.quit();
+  };
   convertor->Start(1);
-  // The import's polling loop.
-  while (!ended) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    if (!ended) QThread::msleep(100);
-  }
+  loop.exec();
   return failed ? 1 : 0;
 }
 
@@ -120,22 +123,25 @@ int main(int argc, char** argv) {
   if (args.size() >= 4 && args[1] == u"--child")
     return ConvertChild(args[2], args[3], args.size() > 4 && args[4] == u"original");
 
-  int runs = 3;
+  int runs = 5;
   double seconds = 30;
   bool originalSize = false;
+  QString givenSource, keep;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == u"--runs" && i + 1 < args.size()) runs = args[++i].toInt();
     else if (args[i] == u"--seconds" && i + 1 < args.size()) seconds = args[++i].toDouble();
     else if (args[i] == u"--original-size") originalSize = true;
+    else if (args[i] == u"--source" && i + 1 < args.size()) givenSource = args[++i];
+    else if (args[i] == u"--keep" && i + 1 < args.size()) keep = args[++i];
     else {
-      std::fprintf(stderr, "usage: bench_convert [--runs N] [--seconds S] [--original-size]\n");
+      std::fprintf(stderr, "usage: bench_convert [--runs N] [--seconds S] [--original-size] [--source FILE] [--keep FILE]\n");
       return 2;
     }
   }
   if (runs < 1 || seconds <= 0) return 2;
 
   QTemporaryDir dir;
-  const QString source = dir.path() + QStringLiteral("/source.mp4");
+  const QString source = givenSource.isEmpty() ? dir.path() + QStringLiteral("/source.mp4") : givenSource;
   test::TestMediaSpec spec;
   spec.width = 1280;
   spec.height = 720;
@@ -145,9 +151,12 @@ int main(int argc, char** argv) {
   spec.channels = 2;
   spec.audioBitRate = 128000;
   spec.seconds = seconds;
-  std::printf("generating a %.0f s 1280x720 H.264/AAC clip...\n", seconds);
-  std::fflush(stdout);
-  test::WriteTestMedia(source, spec);
+  if (givenSource.isEmpty()) {
+    std::printf("generating a %.0f s 1280x720 H.264/AAC clip...\n", seconds);
+    std::fflush(stdout);
+    test::WriteTestMedia(source, spec);
+    if (!keep.isEmpty()) QFile::copy(source, keep);
+  }
   std::printf("source: %s\n", qPrintable(Describe(source)));
 
   const std::string self = QCoreApplication::applicationFilePath().toStdString();

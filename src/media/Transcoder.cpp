@@ -209,6 +209,9 @@ class Transcode {
       return QString();
     } catch (const TaskFailure& f) {
       return Stopped() ? QStringLiteral("Conversion stopped") : f.text;
+    } catch (const std::exception& e) {
+      // Out of memory and the like end this task, not the program.
+      return QString::fromLocal8Bit(e.what());
     }
   }
 
@@ -546,8 +549,9 @@ void Transcode::BuildGraph(StreamPipe& p, const QString& chain, const char* sour
   avfilter_graph_free(&p.graph);
   p.graph = avfilter_graph_alloc();
   if (!p.graph) Fail(QStringLiteral("Out of memory"));
-  // Filters may use every core, as the standard tool lets them.
-  p.graph->nb_threads = 0;
+  // One thread: slice threads in the scaler cost more in waking each other than they gain while
+  // the decoder's threads already keep the cores busy.
+  p.graph->nb_threads = 1;
   // The standard tool's scaling method, so that both do the same work.
   p.graph->scale_sws_opts = av_strdup("flags=bicubic");
   Check(avfilter_graph_create_filter(&p.src, avfilter_get_by_name(source), "in", sourceArgs.toLatin1().constData(),
@@ -914,6 +918,7 @@ bool TTranscoder::SetTaskOutput(int index, const QString& outputFile, const TOut
   std::lock_guard lock(d->queueMutex);
   if (index < 0 || size_t(index) >= d->tasks.size() || d->tasks[size_t(index)].removed)
     return failWith(QStringLiteral("No task %1").arg(index));
+  if (d->tasks[size_t(index)].started) return failWith(QStringLiteral("Task %1 has already started").arg(index));
   if (outputFile.isEmpty()) return failWith(QStringLiteral("No output file name"));
   const QFileInfo info(outputFile);
   if (!info.absoluteDir().exists()) return failWith(QStringLiteral("The folder of \"%1\" does not exist").arg(outputFile));

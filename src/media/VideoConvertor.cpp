@@ -12,6 +12,10 @@
 #include <QPointer>
 #include <algorithm>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace brivo {
 
 namespace {
@@ -35,6 +39,17 @@ QString LogEntry(const QString& message) {
          QStringLiteral("\t\t") + message + QStringLiteral("\r\n");
 }
 
+// Empty when the file opens as a media container, else the reason.
+QString OpenableMediaFile(const QString& fileName) {
+  AVFormatContext* format = nullptr;
+  const int rc = avformat_open_input(&format, QFile::encodeName(fileName).constData(), nullptr, nullptr);
+  avformat_close_input(&format);
+  if (rc >= 0) return QString();
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(rc, text, sizeof text);
+  return QString::fromUtf8(text);
+}
+
 }  // namespace
 
 TCustomVideoConvertor::TCustomVideoConvertor(QObject* owner)
@@ -53,10 +68,14 @@ TCustomVideoConvertor::~TCustomVideoConvertor() {
 int TCustomVideoConvertor::AddConversion(const TInputOptions& input, const TOutputOptions& output, bool setOutput) {
   try {
     EnsureMediaLibraries();
-    TVideoInfo probe;
-    probe.Open(input.FileName);
   } catch (const Error& e) {
     LogError(e.Text());
+    return -1;
+  }
+  // The container must open; the streams are read again by the task itself, so reading them
+  // here as well would only cost time.
+  if (const QString reason = OpenableMediaFile(input.FileName); !reason.isEmpty()) {
+    LogError(QStringLiteral("File load error: ") + reason);
     return -1;
   }
   QString error;

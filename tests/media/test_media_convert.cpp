@@ -58,6 +58,7 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
     int channels;  // -1: no audio stream
     int sampleRate;
     TQualityPreset preset;
+    int askedRate = 0;  // 0: the preset's
   };
   const QList<Case> cases = {
       {f.stereo, 160, 120, 160, 120, 2, 44100, TQualityPreset::Standard},
@@ -66,6 +67,7 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
       {f.silent, 0, 0, 320, 240, -1, -1, TQualityPreset::Standard},
       {f.flv, 0, 0, 160, 120, 1, 44100, TQualityPreset::Standard},
       {f.odd, 0, 0, 321, 241, 2, 44100, TQualityPreset::Standard},
+      {f.mono, 0, 0, 320, 240, 1, 22050, TQualityPreset::Standard, 48000},  // FLV has no 48000 Hz
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.toStdString());
@@ -73,6 +75,7 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
     FlvOptions(o, c.source, dir.Path() + QFileInfo(c.source).completeBaseName() + QStringLiteral("_out.avi"), c.preset);
     o.VideoWidth = c.width;
     o.VideoHeight = c.height;
+    if (c.askedRate) o.AudioSampleRate = c.askedRate;
     const ConvertResult r = Convert(o);
     ExpectTwoNoticesAndRelease(r, false);
     EXPECT_TRUE(r.errors.isEmpty()) << r.lastError.toStdString();
@@ -442,4 +445,59 @@ TEST(MediaCli, ProbeAndConvert) {
   std::tie(code, out, err) = run({QStringLiteral("convert"), Fixtures().stereo, QStringLiteral("-o"), target,
                                   QStringLiteral("--format"), QStringLiteral("BETAMAX")});
   EXPECT_EQ(code, 2);
+}
+
+TEST(MediaConvert, ZeroThreadsRunOnTheCallingThread) {
+  TempDir dir;
+  TVideoOptions o;
+  FlvOptions(o, Fixtures().flv, dir.Path() + QStringLiteral("sync.flv"));
+  TInputOptions in;
+  TOutputOptions out;
+  o.BuildOutputOptions(out);
+  o.BuildInputOptions(in);
+  TVideoConvertor convertor;
+  QList<int> notices;
+  convertor.OnTerminate = [&](TCustomVideoConvertor*, int index, bool finished, bool, const QString&) {
+    if (finished) notices << index;
+  };
+  ASSERT_EQ(convertor.AddConversion(in, out, true), 0);
+  convertor.Start(0);
+  // Done when Start returns; the notices still come through the event loop, in order.
+  EXPECT_FALSE(convertor.Working());
+  EXPECT_EQ(convertor.PendingCount(), 0);
+  EXPECT_TRUE(QFileInfo::exists(out.OutputFile));
+  EXPECT_TRUE(notices.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notices, (QList<int>{0, -1}));
+}
+
+TEST(MediaConvert, CutAndFiltersReachTheFile) {
+  TempDir dir;
+  // Half a second in, one second long.
+  TVideoOptions cut;
+  FlvOptions(cut, Fixtures().stereo, dir.Path() + QStringLiteral("cut.flv"));
+  cut.CutClip = true;
+  cut.StartTime = 500000;
+  cut.VideoLength = 1000000;
+  ConvertResult r = Convert(cut);
+  ExpectTwoNoticesAndRelease(r, false);
+  TVideoInfo clip;
+  ASSERT_NO_THROW(clip.Open(r.output));
+  EXPECT_NEAR(double(clip.Duration()) / 1e6, 1.0, 0.15);
+
+  // Every filter of the record at once; time stamps doubled make the pictures last twice as long.
+  TVideoOptions filtered;
+  FlvOptions(filtered, Fixtures().silent, dir.Path() + QStringLiteral("filtered.flv"));
+  filtered.VerticallyFlip = filtered.HorizontallyFlip = filtered.Negate = true;
+  filtered.Scale.Active = true;
+  filtered.Scale.Width = 200;
+  filtered.Scale.Height = 100;
+  filtered.RotateAngle = 30;
+  filtered.SetPTS = QStringLiteral("2*PTS");
+  r = Convert(filtered);
+  ExpectTwoNoticesAndRelease(r, false);
+  TVideoInfo slow;
+  ASSERT_NO_THROW(slow.Open(r.output));
+  EXPECT_NEAR(double(slow.Duration()) / 1e6, 4.0, 0.25);
+  EXPECT_EQ(slow.VideoStream().Width, 320);  // the frame size is the output's, after the filters
 }
