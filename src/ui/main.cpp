@@ -7,11 +7,8 @@
 #include "core/Helpers.h"
 #include "ui/LibraryWindows.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 #include "ui/ProjectDialogs.h"
-  ui::TWindowDialogs dialogs;
-  ui::AttachProjectDialogs(dialogs);
-  ui::TfrmMain window(nullptr, std::move(dialogs));
-  ui::AttachWindows(window);
 
 #include <QApplication>
 #include <QFileInfo>
