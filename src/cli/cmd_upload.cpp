@@ -61,13 +61,14 @@ int RunUpload(Context& ctx) {
       {QStringLiteral("passive"), QStringLiteral("Passive transfer mode.")},
       {QStringLiteral("active"), QStringLiteral("Active transfer mode.")},
       {QStringLiteral("all"), QStringLiteral("Send every file, also those the server already has unchanged.")},
+      {QStringLiteral("mkdir"), QStringLiteral("Make the remote folder and its parents when missing.")},
       {QStringLiteral("timeout"), QStringLiteral("Give up after this many seconds without progress (default 3600)."),
        QStringLiteral("S")},
   });
   bool done = false;
   if (int code = Parse(ctx, parser,
                        QStringLiteral("usage: brivo-vp upload PUBLISHED_DIR [--host H] [--port P] [--user U] "
-                                      "[--password-file F] [--dir D] [--passive|--active] [--all]\n\n"
+                                      "[--password-file F] [--dir D] [--mkdir] [--passive|--active] [--all]\n\n"
                                       "Uploads a published folder by FTP into the remote folder, one line per "
                                       "file. Values not given come from the stored FTP account. Files the "
                                       "server already holds with the same size and a time not older than the "
@@ -89,6 +90,7 @@ int RunUpload(Context& ctx) {
 
   TFtpUploadSession session(account, QFileInfo(folder).absoluteFilePath());
   session.SetSkipUnchanged(!parser.isSet(QStringLiteral("all")));
+  session.SetCreateRemoteFolder(parser.isSet(QStringLiteral("mkdir")));
   if (parser.isSet(QStringLiteral("timeout"))) {
     bool ok = false;
     const int seconds = parser.value(QStringLiteral("timeout")).toInt(&ok);

@@ -108,7 +108,21 @@ bool TFtpUploadSession::Open() {
   client->AbortFlag = &m_abort;
   try {
     client->Connect();
-    client->ChangeDir(m_remoteFolder);
+    try {
+      client->ChangeDir(m_remoteFolder);
+    } catch (const Error&) {
+      if (!m_createRemoteFolder) throw;
+      // Walk down part by part, making what is missing; a part that cannot be made fails Open.
+      if (m_remoteFolder.startsWith(u'/')) client->ChangeDir(QStringLiteral("/"));
+      for (const QString& part : m_remoteFolder.split(u'/', Qt::SkipEmptyParts)) {
+        try {
+          client->ChangeDir(part);
+        } catch (const Error&) {
+          client->MakeDir(part);
+          client->ChangeDir(part);
+        }
+      }
+    }
   } catch (const Error& e) {
     Fail(e.Text());
     return false;

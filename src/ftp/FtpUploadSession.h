@@ -50,6 +50,9 @@ class TFtpUploadSession : public QObject {
   // (default on); off sends every file. Set before Start().
   void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
   bool SkipUnchanged() const { return m_skipUnchanged; }
+  // When set, Open() makes a missing remote folder and its missing parents instead of failing
+  // (the command line's --mkdir; the window lets the user browse and create folders instead).
+  void SetCreateRemoteFolder(bool create) { m_createRemoteFolder = create; }
 
   // Account values as the window shows them.
   const TFtpAccount& Account() const { return m_account; }
@@ -120,6 +123,7 @@ class TFtpUploadSession : public QObject {
   QList<TFtpListEntry> m_entries;
   TPublishAddress m_address;
   bool m_skipUnchanged = true;
+  bool m_createRemoteFolder = false;
   int m_connectTimeoutMs = 30000, m_transferTimeoutMs = 3600000;
 
   std::unique_ptr<TFtpClient> m_client;

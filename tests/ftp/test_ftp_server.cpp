@@ -250,6 +250,17 @@ TEST(FtpServer, UploadGoesIntoTheDefaultFolder) {
   EXPECT_FALSE(session->Open());
   EXPECT_EQ(session->State(), TFtpUploadState::Failed);
   EXPECT_TRUE(session->ErrorText().contains(u"550")) << session->ErrorText().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home.Path() + QStringLiteral("missing")));
+  // Asked to, the session makes the missing folder and its missing parents, then uploads there.
+  account.Dir = QStringLiteral("/public_html/new/deeper");
+  session = MakeSession(account, local.Path(), rec);
+  session->SetCreateRemoteFolder(true);
+  ASSERT_TRUE(session->Open()) << session->ErrorText().toStdString();
+  EXPECT_EQ(session->RemoteFolder(), u"/public_html/new/deeper/");
+  session->Start();
+  session->WaitForFinished();
+  EXPECT_EQ(session->State(), TFtpUploadState::Complete);
+  EXPECT_EQ(Snapshot(home.Path() + QStringLiteral("public_html/new/deeper")), Snapshot(local.Path()));
 
   account = server.Account(true);
   account.Password = QStringLiteral("wrong");

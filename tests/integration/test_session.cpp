@@ -18,12 +18,12 @@ using namespace brivo::test;
 
 namespace {
 
-struct Run {
+struct CliRun {
   int code;
   QByteArray out, err;
 };
 
-Run Cli(const QString& cwd, const QStringList& args) {
+CliRun Cli(const QString& cwd, const QStringList& args) {
   QProcess p;
   p.setWorkingDirectory(cwd);
   p.start(BuildProgramFolder() + QStringLiteral("brivo-vp"), QStringList{QStringLiteral("--quiet")} + args);
@@ -31,7 +31,7 @@ Run Cli(const QString& cwd, const QStringList& args) {
   return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-QJsonObject Json(const Run& r) { return QJsonDocument::fromJson(r.out).object(); }
+QJsonObject Json(const CliRun& r) { return QJsonDocument::fromJson(r.out).object(); }
 
 // Every file below a folder, by relative path.
 QStringList FilesBelow(const QString& folder) {
@@ -57,7 +57,7 @@ TEST(Session, NewImportSaveReopenPublishEmbedUpload) {
   mono.sampleRate = 48000;
   WriteTestMedia(w + QStringLiteral("second.mkv"), mono);
 
-  Run r = Cli(w, {"new", "session.vpz", "--template", "0", "--title", "Session Test", "--overwrite"});
+  CliRun r = Cli(w, {"new", "session.vpz", "--template", "0", "--title", "Session Test", "--overwrite"});
   ASSERT_EQ(r.code, 0) << r.err.constData();
   const int common = Json(Cli(w, {"info", "session.vpz", "--json"}))[QStringLiteral("videos")].toArray().size();
 
@@ -103,7 +103,7 @@ TEST(Session, NewImportSaveReopenPublishEmbedUpload) {
   FtpTestServer server(remote.Path());
   work.Write(QStringLiteral("password"), "s3cret pass");
   r = Cli(w, {"upload", "site/player", "--host", "127.0.0.1", "--port", QString::number(server.Port()), "--user",
-              "brivo", "--password-file", "password", "--dir", "/www", "--passive"});
+              "brivo", "--password-file", "password", "--dir", "/www", "--mkdir", "--passive"});
   ASSERT_EQ(r.code, 0) << r.err.constData();
   const QStringList local = FilesBelow(published);
   ASSERT_EQ(FilesBelow(remote.Path() + QStringLiteral("www/")), local);
