@@ -168,7 +168,9 @@ void TCustomVideoConvertor::HandleTermination(int index, bool finished, bool fai
     if (self->ProgressBar) self->ProgressBar->SetPosition(0);
     if (self->OnTerminate) self->OnTerminate(self, index, finished, failed, message);
     if (self && failed && index >= 0 && self->OnError) self->OnError(self, entry);
-    if (self && index < 0 && self->FreeWhenDone) delete self.data();
+    // Without an application object this runs inside the task runner itself, which must not be
+    // destroyed under its own feet: the release needs the event loop.
+    if (self && index < 0 && self->FreeWhenDone && QCoreApplication::instance()) delete self.data();
   });
 }
 

@@ -62,8 +62,8 @@ class TCustomVideoConvertor : public QObject {
   // "Time Stamp : \t<date time>\r\nMessage : \t\t<message>\r\n": the latest entry only.
   QString LastError() const;
 
-  // When set, the converter deletes itself after the final notice (index -1). Its owner must
-  // not touch it once Working() has turned false.
+  // When set, the converter deletes itself after the final notice (index -1), through the
+  // application's event loop. Its owner must not touch it once Working() has turned false.
   bool FreeWhenDone = false;
   // Optional, not owned: its position follows the progress (0..100) and returns to 0 when a
   // task ends.
