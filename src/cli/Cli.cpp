@@ -1,5 +1,8 @@
 #include "cli/Cli.h"
 
+#include "core/Helpers.h"
+#include "model/VideoList.h"
+
 #include <QElapsedTimer>
 #include <csignal>
 #include <cstdio>
@@ -119,6 +122,24 @@ int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* 
     *done = true;
   }
   return kOk;
+}
+
+QJsonObject VideoItemJson(const TvpVideoItem& v) {
+  return QJsonObject{{QStringLiteral("id"), v.Id},
+                     {QStringLiteral("title"), v.Title},
+                     {QStringLiteral("comment"), v.Comment},
+                     {QStringLiteral("url"), v.Url},
+                     {QStringLiteral("thumbs"), v.Thumbs},
+                     {QStringLiteral("time"), v.Time},
+                     {QStringLiteral("size"), double(v.Size)},
+                     {QStringLiteral("addDate"), FormatDate(v.AddDate.date())},
+                     {QStringLiteral("width"), v.Width},
+                     {QStringLiteral("height"), v.Height},
+                     {QStringLiteral("remote"), v.VideoRemote},
+                     {QStringLiteral("videoFrameRate"), v.VideoFrameRate},
+                     {QStringLiteral("videoBitRate"), v.VideoBitRate},
+                     {QStringLiteral("audioSampleRate"), v.AudioSampleRate},
+                     {QStringLiteral("audioBitRate"), v.AudioBitRate}};
 }
 
 void PrintError(Context& ctx, const QString& text) { ctx.err << "brivo-vp: " << text << Qt::endl; }

@@ -4,11 +4,16 @@
 #include "core/Progress.h"
 
 #include <QCommandLineParser>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
 #include <memory>
+
+namespace brivo {
+class TvpVideoItem;
+}
 
 namespace brivo::cli {
 
@@ -65,6 +70,8 @@ const QList<Command>& Commands();
 // Shared parsing: adds --help, parses, prints usage on error. Returns kOk to continue, or the
 // exit code to return at once (--help gives kOk through *done).
 int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* done);
+// One playlist or archive item as the --json outputs give it.
+QJsonObject VideoItemJson(const TvpVideoItem& item);
 // Prints "brivo-vp: <text>" to stderr.
 void PrintError(Context& ctx, const QString& text);
 

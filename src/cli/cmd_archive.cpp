@@ -30,23 +30,6 @@ const QString Usage = QStringLiteral(
     "remove: deletes items with their videos and thumbnails\n"
     "to-project: copies items into a project's playlist and saves the project");
 
-QJsonObject ToJson(const TvpVideoItem& v) {
-  return QJsonObject{{QStringLiteral("id"), v.Id},
-                     {QStringLiteral("title"), v.Title},
-                     {QStringLiteral("comment"), v.Comment},
-                     {QStringLiteral("url"), v.Url},
-                     {QStringLiteral("thumbs"), v.Thumbs},
-                     {QStringLiteral("time"), v.Time},
-                     {QStringLiteral("size"), double(v.Size)},
-                     {QStringLiteral("addDate"), FormatDate(v.AddDate.date())},
-                     {QStringLiteral("width"), v.Width},
-                     {QStringLiteral("height"), v.Height},
-                     {QStringLiteral("videoFrameRate"), v.VideoFrameRate},
-                     {QStringLiteral("videoBitRate"), v.VideoBitRate},
-                     {QStringLiteral("audioSampleRate"), v.AudioSampleRate},
-                     {QStringLiteral("audioBitRate"), v.AudioBitRate}};
-}
-
 // Item numbers (the Id shown by list) to rows; false after printing the bad one.
 bool Rows(Context& ctx, const QStringList& numbers, const TvpVideoList& list, QList<int>* rows) {
   for (const QString& n : numbers) {
@@ -106,7 +89,7 @@ int RunArchive(Context& ctx) {
     }
     if (parser.isSet(json)) {
       QJsonArray items;
-      for (int i = 0; i < archive.Videos.Count(); ++i) items.append(ToJson(*archive.Videos.Items(i)));
+      for (int i = 0; i < archive.Videos.Count(); ++i) items.append(VideoItemJson(*archive.Videos.Items(i)));
       ctx.out << QJsonDocument(items).toJson(QJsonDocument::Indented);
     } else {
       for (int i = 0; i < archive.Videos.Count(); ++i) {

@@ -29,20 +29,7 @@ QJsonObject ToJson(const TvpProject& p) {
     colors.append(QJsonObject{{QStringLiteral("id"), c.Id}, {QStringLiteral("name"), c.Name},
                               {QStringLiteral("value"), ColorText(c.Value)}, {QStringLiteral("opacity"), c.Opacity}});
   QJsonArray videos;
-  for (int i = 0; i < p.Videos.Count(); ++i) {
-    const TvpVideoItem& v = *p.Videos.Items(i);
-    videos.append(QJsonObject{{QStringLiteral("id"), v.Id},
-                              {QStringLiteral("title"), v.Title},
-                              {QStringLiteral("comment"), v.Comment},
-                              {QStringLiteral("url"), v.Url},
-                              {QStringLiteral("thumbs"), v.Thumbs},
-                              {QStringLiteral("time"), v.Time},
-                              {QStringLiteral("size"), double(v.Size)},
-                              {QStringLiteral("addDate"), FormatDate(v.AddDate.date())},
-                              {QStringLiteral("width"), v.Width},
-                              {QStringLiteral("height"), v.Height},
-                              {QStringLiteral("remote"), v.VideoRemote}});
-  }
+  for (int i = 0; i < p.Videos.Count(); ++i) videos.append(VideoItemJson(*p.Videos.Items(i)));
   const TvpTemplateItem* skin = p.Templates.Items(p.TemplateIndex);
   return QJsonObject{
       {QStringLiteral("file"), p.FileName},

@@ -4,8 +4,10 @@
 #include "app/AppFolders.h"
 #include "app/Identity.h"
 #include "cli/Cli.h"
+#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Zip.h"
+#include "media/VideoInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,10 +43,17 @@ int RunSelfCheck(Context& ctx) {
   check(QStringLiteral("program folder"), QFileInfo(f.FilesFolder).isDir(), f.ProgramFolder);
   check(QStringLiteral("templates folder"), QFileInfo(f.TemplatesFolder).isDir(), f.TemplatesFolder);
   check(QStringLiteral("scratch folder"), QFileInfo(f.UserDataFolder).isDir(), f.UserDataFolder);
-  check(QStringLiteral("FFmpeg"), avformat_version() > 0 && avcodec_find_encoder_by_name("flv"),
-        QStringLiteral("libavformat %1, libavcodec %2")
-            .arg(QString::fromLatin1(AV_STRINGIFY(LIBAVFORMAT_VERSION)),
-                 QString::fromLatin1(AV_STRINGIFY(LIBAVCODEC_VERSION))));
+  QString media = QStringLiteral("libavformat %1, libavcodec %2")
+                      .arg(QString::fromLatin1(AV_STRINGIFY(LIBAVFORMAT_VERSION)),
+                           QString::fromLatin1(AV_STRINGIFY(LIBAVCODEC_VERSION)));
+  bool mediaOk = avcodec_find_encoder_by_name("flv") != nullptr;
+  try {
+    EnsureMediaLibraries();  // the versions found at run time are those built against
+  } catch (const Error& e) {
+    mediaOk = false;
+    media = e.Text();
+  }
+  check(QStringLiteral("FFmpeg"), mediaOk, media);
   check(QStringLiteral("libcurl"), curl_version_info(CURLVERSION_NOW) != nullptr,
         QString::fromLatin1(curl_version()));
 

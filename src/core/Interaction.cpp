@@ -78,4 +78,18 @@ std::optional<QString> ScriptedInteraction::ChooseFolder(const QString& title, c
   return AsPath(Next(QStringLiteral("Folder"), title), QStringLiteral("Folder"));
 }
 
+bool TCollisionAnswers::Ask(Interaction& interaction, const QString& text) {
+  add = addAll;
+  replace = replaceAll;
+  if (addAll || replaceAll) return true;
+  switch (interaction.AskItemCollision(text)) {
+    case CollisionChoice::Replace: replace = true; return true;
+    case CollisionChoice::ReplaceAll: replace = replaceAll = true; return true;
+    case CollisionChoice::AddNew: add = true; return true;
+    case CollisionChoice::AddAllNew: add = addAll = true; return true;
+    case CollisionChoice::Cancel: break;
+  }
+  return false;
+}
+
 }  // namespace brivo

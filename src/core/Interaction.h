@@ -39,6 +39,15 @@ class Interaction {
 // Answers from a queue given in advance, and records every question and notice. Used by the
 // command line (answers from its flags) and by tests. A question with no answer queued gets
 // the fallback, or throws when there is none, so a test never passes on an unexpected question.
+// The collision answers for one destination through one operation: an "all" answer lasts to the
+// operation's end, a single answer only for the current item.
+struct TCollisionAnswers {
+  bool add = false, replace = false, addAll = false, replaceAll = false;
+  // Answers the current item's collision, asking only while no "all" answer stands; false when
+  // the user cancelled.
+  bool Ask(Interaction& interaction, const QString& text);
+};
+
 class ScriptedInteraction : public Interaction {
  public:
   using Reply = std::variant<bool, Answer, CollisionChoice, QString, QStringList, std::nullopt_t>;

@@ -101,27 +101,6 @@ bool ParseSizeFactor(const QString& text, double* factor) {
 
 namespace {
 
-// The collision flags of one destination: the per-file pair and the run-wide "all" pair.
-struct Destination {
-  bool add = false, replace = false, addAll = false, replaceAll = false;
-
-  bool AskOverwrite(Interaction& interaction, const QString& text) {
-    if (addAll || replaceAll) {
-      add = addAll;
-      replace = replaceAll;
-      return true;
-    }
-    switch (interaction.AskItemCollision(text)) {
-      case CollisionChoice::Replace: replace = true; return true;
-      case CollisionChoice::ReplaceAll: replace = replaceAll = true; return true;
-      case CollisionChoice::AddNew: add = true; return true;
-      case CollisionChoice::AddAllNew: add = addAll = true; return true;
-      case CollisionChoice::Cancel: break;
-    }
-    return false;
-  }
-};
-
 // Forwards the converter's bar to the listener.
 class ListenerBar final : public Progress {
  public:
@@ -168,7 +147,7 @@ struct Run {
   TQualityRates rates;
   QString target;  // the folder, with a trailing "/"
   QString archive;
-  Destination targetFlags, archiveFlags;
+  TCollisionAnswers targetFlags, archiveFlags;
 
   bool Abort() {
     if (!result.Aborted && listener.AbortRequested()) result.Aborted = true;
@@ -287,7 +266,7 @@ struct Run {
               : FormatText(Msg(QStringLiteral("msgProjectItemOverwriteConfirm"),
                                QStringLiteral("Item with filename \"%s\" already exists in project. Overwrite?")),
                            {name});
-      if (!targetFlags.AskOverwrite(interaction, text)) {
+      if (!targetFlags.Ask(interaction, text)) {
         result.Aborted = true;
         return false;
       }
@@ -350,7 +329,7 @@ struct Run {
             FormatText(Msg(QStringLiteral("msgVideoArchiveItemOverwriteConfirm"),
                            QStringLiteral("Item with filename \"%s\" already exists in Video Archive. Overwrite?")),
                        {name});
-        if (!archiveFlags.AskOverwrite(interaction, text)) {
+        if (!archiveFlags.Ask(interaction, text)) {
           result.Aborted = true;
           return false;
         }

@@ -50,31 +50,6 @@ void Reorder(TvpVideoList& list, const std::vector<TvpVideoItem*>& order) {
   list.SortById();
 }
 
-// The collision state of one destination during one operation: the "all" answers last until
-// its end, the current item's answer only for that item.
-struct CollisionFlags {
-  bool addAll = false, replaceAll = false;
-  bool add = false, replace = false;
-
-  // false: the user cancelled.
-  bool Ask(Interaction& interaction, const QString& text) {
-    add = replace = false;
-    if (addAll || replaceAll) {
-      add = addAll;
-      replace = replaceAll;
-      return true;
-    }
-    switch (interaction.AskItemCollision(text)) {
-      case CollisionChoice::Replace: replace = true; return true;
-      case CollisionChoice::ReplaceAll: replace = replaceAll = true; return true;
-      case CollisionChoice::AddNew: add = true; return true;
-      case CollisionChoice::AddAllNew: add = addAll = true; return true;
-      case CollisionChoice::Cancel: break;
-    }
-    return false;
-  }
-};
-
 }  // namespace
 
 QString RelativeToFolder(const QString& path, const QString& folder) {
@@ -189,7 +164,7 @@ QList<int> TvpLibrary::CopyToArchive(const TvpProject& project, const QList<int>
   const QString archive = m_archiveFolder;
   if (archive.isEmpty() || !QDir().mkpath(archive)) return {};
   const QString working = Folders().WorkingFolder;
-  CollisionFlags flags;
+  TCollisionAnswers flags;
   std::vector<TvpVideoItem*> touched;
   for (int row : ValidRows(rows, project.Videos.Count())) {
     const TvpVideoItem* item = project.Videos.Items(row);
@@ -247,7 +222,7 @@ QList<int> TvpLibrary::CopyToProject(TvpProject& project, const QList<int>& arch
   const QString working = Folders().WorkingFolder;
   const QString videoFolder = Folders().WorkingVideoFolder;
   if (!QDir().mkpath(videoFolder)) return {};
-  CollisionFlags flags;
+  TCollisionAnswers flags;
   std::vector<TvpVideoItem*> touched;
   for (int row : ValidRows(archiveRows, m_archive.Videos.Count())) {
     const TvpVideoItem* item = m_archive.Videos.Items(row);

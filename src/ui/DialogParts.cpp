@@ -21,6 +21,31 @@ QLabel* DialogHeader(const QString& text, QWidget* parent) {
   return label;
 }
 
+QLabel* Note(const QString& text, QWidget* parent, const QString& colour, bool bold) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  QString style;
+  if (!colour.isEmpty()) style += QStringLiteral("color:%1;").arg(colour);
+  if (bold) style += QStringLiteral("font-weight:bold;");
+  if (!style.isEmpty()) label->setStyleSheet(style);
+  return label;
+}
+
+QLabel* LinkLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::RichText);
+  SetLinkText(label, text);
+  label->setToolTip(QString());
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label->setCursor(Qt::PointingHandCursor);
+  return label;
+}
+
+void SetLinkText(QLabel* label, const QString& text) {
+  label->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()));
+  label->setToolTip(text);
+}
+
 QDialogButtonBox* OkCancelButtons(QWidget* dialog) {
   auto* box = new QDialogButtonBox(dialog);
   QPushButton* ok = box->addButton(S("strButtonOK", "OK"), QDialogButtonBox::AcceptRole);

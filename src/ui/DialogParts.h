@@ -1,15 +1,15 @@
 #pragma once
 
-// Small pieces the dialogs share: section and header bars in the main window's colours, and
-// localized texts fetched by key.
+// Small pieces the dialogs and windows share: section and header bars in the main window's
+// colours, notes and link labels, and localized texts fetched by key.
 
 #include "app/Localization.h"
 
+#include <QLabel>
 #include <QString>
 
 class QButtonGroup;
 class QDialogButtonBox;
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -27,6 +27,12 @@ inline QString S(const char* key, const char* english) {
 inline QString M(const char* key, const char* english) {
   return Msg(QString::fromLatin1(key), QString::fromUtf8(english));
 }
+
+// A wrapped text, optionally coloured and bold.
+QLabel* Note(const QString& text, QWidget* parent, const QString& colour = {}, bool bold = false);
+// A label that looks like a link and reports a click through linkActivated.
+QLabel* LinkLabel(const QString& text, QWidget* parent);
+void SetLinkText(QLabel* label, const QString& text);
 
 // OK (default) and Cancel (Escape) at the foot of a dialog, named btnOK and btnCancel.
 QDialogButtonBox* OkCancelButtons(QWidget* dialog);

@@ -3,7 +3,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Interaction.h"
-#include "ui/WindowParts.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +44,7 @@ QTreeWidget* SampleTreeWidget(QWidget* parent) {
 TfrmEmbedWizard::TfrmEmbedWizard(Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_interaction(interaction) {
   setObjectName(QStringLiteral("frmEmbedWizard"));
-  setWindowTitle(UiStr("strEmbedWizardCaption", "Embed Wizard"));
+  setWindowTitle(S("strEmbedWizardCaption", "Embed Wizard"));
   auto* layout = new QVBoxLayout(this);
   auto* titleBar = new QWidget(this);
   titleBar->setStyleSheet(QStringLiteral("background:#999999; color:white;"));
@@ -63,41 +63,41 @@ TfrmEmbedWizard::TfrmEmbedWizard(Interaction& interaction, QWidget* parent)
   // 1 Preparation
   QWidget* preparation = Page(m_pages);
   QVBoxLayout* p1 = LayoutOf(preparation);
-  p1->addWidget(Note(UiStr("strEmbedStep1Copy", "1. Copy the following embed symbol to the clipboard"), preparation));
+  p1->addWidget(Note(S("strEmbedStep1Copy", "1. Copy the following embed symbol to the clipboard"), preparation));
   auto* symbolRow = new QHBoxLayout;
   m_edSymbol = new QLineEdit(preparation);
   m_edSymbol->setObjectName(QStringLiteral("edSymbol"));
   m_edSymbol->setReadOnly(true);
-  auto* copy = new QPushButton(UiStr("strEmbedCopySymbol", "Copy"), preparation);
+  auto* copy = new QPushButton(S("strEmbedCopySymbol", "Copy"), preparation);
   copy->setObjectName(QStringLiteral("btnCopy"));
   connect(copy, &QPushButton::clicked, this, &TfrmEmbedWizard::CopySymbol);
   symbolRow->addWidget(m_edSymbol, 1);
   symbolRow->addWidget(copy);
   p1->addLayout(symbolRow);
-  m_lblCopied = Note(UiStr("strEmbedSymbolCopied", "Embed symbol copied to the clipboard"), preparation, QStringLiteral("green"));
+  m_lblCopied = Note(S("strEmbedSymbolCopied", "Embed symbol copied to the clipboard"), preparation, QStringLiteral("green"));
   m_lblCopied->setObjectName(QStringLiteral("lblCopied"));
   p1->addWidget(m_lblCopied);
-  p1->addWidget(Note(UiStr("strEmbedStep1Open", "2. Open your target web page with any html editor (e.g. Frontpage, Dreamweaver)"), preparation));
-  p1->addWidget(Note(UiStr("strEmbedStep1Paste", "3. Locate the place in your target web page for embedding the video player. Paste the embed symbol to the specific place of the source code."), preparation));
-  p1->addWidget(Note(UiStr("strEmbedStep1Save", "4. Save and close your target web page file."), preparation));
+  p1->addWidget(Note(S("strEmbedStep1Open", "2. Open your target web page with any html editor (e.g. Frontpage, Dreamweaver)"), preparation));
+  p1->addWidget(Note(S("strEmbedStep1Paste", "3. Locate the place in your target web page for embedding the video player. Paste the embed symbol to the specific place of the source code."), preparation));
+  p1->addWidget(Note(S("strEmbedStep1Save", "4. Save and close your target web page file."), preparation));
   p1->addStretch();
 
   // 2 Configuration
   QWidget* configuration = Page(m_pages);
   QVBoxLayout* p2 = LayoutOf(configuration);
-  p2->addWidget(Note(UiStr("strEmbedStep2Browse", "1. Browse the target web page again:"), configuration));
+  p2->addWidget(Note(S("strEmbedStep2Browse", "1. Browse the target web page again:"), configuration));
   auto* pathRow = new QHBoxLayout;
   m_edPagePath = new QLineEdit(configuration);
   m_edPagePath->setObjectName(QStringLiteral("edPagePath"));
   m_edPagePath->setReadOnly(true);
   m_edPagePath->setEnabled(false);
-  auto* browse = new QPushButton(UiStr("strBrowse", "Browse..."), configuration);
+  auto* browse = new QPushButton(S("strBrowse", "Browse..."), configuration);
   browse->setObjectName(QStringLiteral("btnBrowse"));
   connect(browse, &QPushButton::clicked, this, &TfrmEmbedWizard::BrowsePage);
   pathRow->addWidget(m_edPagePath, 1);
   pathRow->addWidget(browse);
   p2->addLayout(pathRow);
-  m_chkFullSize = new QCheckBox(UiStr("strEmbedFullSize", "Full Size (100% x 100%)"), configuration);
+  m_chkFullSize = new QCheckBox(S("strEmbedFullSize", "Full Size (100% x 100%)"), configuration);
   m_chkFullSize->setObjectName(QStringLiteral("chkFullSize"));
   connect(m_chkFullSize, &QCheckBox::toggled, this, [this](bool on) { m_wizard.SetFullSize(on); });
   p2->addWidget(m_chkFullSize);
@@ -106,8 +106,8 @@ TfrmEmbedWizard::TfrmEmbedWizard(Interaction& interaction, QWidget* parent)
   // 3 Process
   QWidget* process = Page(m_pages);
   QVBoxLayout* p3 = LayoutOf(process);
-  p3->addWidget(Note(UiStr("strEmbedStep3Info", "Video Player code (text in blue) will be inserted into your target web page."), process));
-  p3->addWidget(Note(UiStr("strEmbedStep3Click", "Click \"Process\" to continue."), process));
+  p3->addWidget(Note(S("strEmbedStep3Info", "Video Player code (text in blue) will be inserted into your target web page."), process));
+  p3->addWidget(Note(S("strEmbedStep3Click", "Click \"Process\" to continue."), process));
   m_reCode = new QTextEdit(process);
   m_reCode->setObjectName(QStringLiteral("reCode"));
   m_reCode->setReadOnly(true);
@@ -118,25 +118,25 @@ TfrmEmbedWizard::TfrmEmbedWizard(Interaction& interaction, QWidget* parent)
   // 4 Finish
   QWidget* finish = Page(m_pages);
   QVBoxLayout* p4 = LayoutOf(finish);
-  p4->addWidget(Note(UiStr("strEmbedStep4Added", "Video Player has been added to your target web page:"), finish));
+  p4->addWidget(Note(S("strEmbedStep4Added", "Video Player has been added to your target web page:"), finish));
   m_lblWritten = Note(QString(), finish, QStringLiteral("#0645AD"), true);
   m_lblWritten->setObjectName(QStringLiteral("lblWritten"));
   p4->addWidget(m_lblWritten);
-  p4->addWidget(Note(UiStr("strEmbedStep4Upload", "Please upload your files online to share with others."), finish));
-  p4->addWidget(Note(UiStr("strEmbedStep4Same", "Make sure the target web page and \"zembra\" folder are placed in the same directory, like the following examples:"), finish));
+  p4->addWidget(Note(S("strEmbedStep4Upload", "Please upload your files online to share with others."), finish));
+  p4->addWidget(Note(S("strEmbedStep4Same", "Make sure the target web page and \"zembra\" folder are placed in the same directory, like the following examples:"), finish));
   auto* samples = new QHBoxLayout;
   auto* sample1 = new QVBoxLayout;
-  sample1->addWidget(Note(UiStr("strEmbedSample1", "Sample 1"), finish, {}, true));
+  sample1->addWidget(Note(S("strEmbedSample1", "Sample 1"), finish, {}, true));
   m_tvSample1 = SampleTreeWidget(finish);
   m_tvSample1->setObjectName(QStringLiteral("tvSample1"));
   sample1->addWidget(m_tvSample1);
-  sample1->addWidget(Note(UiStr("strEmbedSample1Caption", "Target web page and \"zembra\" folder are placed under root directory of your site."), finish));
+  sample1->addWidget(Note(S("strEmbedSample1Caption", "Target web page and \"zembra\" folder are placed under root directory of your site."), finish));
   auto* sample2 = new QVBoxLayout;
-  sample2->addWidget(Note(UiStr("strEmbedSample2", "Sample 2"), finish, {}, true));
+  sample2->addWidget(Note(S("strEmbedSample2", "Sample 2"), finish, {}, true));
   m_tvSample2 = SampleTreeWidget(finish);
   m_tvSample2->setObjectName(QStringLiteral("tvSample2"));
   sample2->addWidget(m_tvSample2);
-  sample2->addWidget(Note(UiStr("strEmbedSample2Caption", "Target web page and \"zembra\" folder are placed under a subfolder of your site."), finish));
+  sample2->addWidget(Note(S("strEmbedSample2Caption", "Target web page and \"zembra\" folder are placed under a subfolder of your site."), finish));
   samples->addLayout(sample1);
   samples->addLayout(sample2);
   p4->addLayout(samples);
@@ -145,7 +145,7 @@ TfrmEmbedWizard::TfrmEmbedWizard(Interaction& interaction, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto button = [&](const char* name, const char* key, const char* text) {
-    auto* b = new QPushButton(UiStr(key, text), this);
+    auto* b = new QPushButton(S(key, text), this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     buttons->addWidget(b);
@@ -195,8 +195,8 @@ void TfrmEmbedWizard::ShowPage(int page) {
       {"strEmbedStep4", "Step 4", "strEmbedStep4Title", "Finish"},
   };
   m_pages->setCurrentIndex(page);
-  m_lblStep->setText(UiStr(steps[page][0], steps[page][1]));
-  m_lblStepTitle->setText(UiStr(steps[page][2], steps[page][3]));
+  m_lblStep->setText(S(steps[page][0], steps[page][1]));
+  m_lblStepTitle->setText(S(steps[page][2], steps[page][3]));
   m_btnPrevious->setVisible(page == 1 || page == 2);
   m_btnNext->setVisible(page == 0 || page == 1);
   m_btnNext->setEnabled(page == 0 || m_wizard.CanGoNext());
@@ -214,7 +214,7 @@ void TfrmEmbedWizard::CopySymbol() {
 
 void TfrmEmbedWizard::BrowsePage() {
   const std::optional<QString> path = m_interaction.ChooseOpenFile(
-      UiStr("strEmbedBrowseTitle", "Open"), m_wizard.TargetPagePath(),
+      S("strEmbedBrowseTitle", "Open"), m_wizard.TargetPagePath(),
       QStringLiteral("Webpages (*.htm *.html *.php *.asp);;All Files (*)"));
   if (!path || path->isEmpty()) return;
   ChoosePage(*path);
@@ -287,7 +287,7 @@ void TfrmEmbedWizard::FillSampleTrees() {
   const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
   auto fill = [&](QTreeWidget* tree, bool inSubfolder) {
     tree->clear();
-    auto* root = new QTreeWidgetItem(tree, {UiStr("strEmbedSampleRoot", "Root of your site")});
+    auto* root = new QTreeWidgetItem(tree, {S("strEmbedSampleRoot", "Root of your site")});
     root->setIcon(0, folderIcon);
     QTreeWidgetItem* parent = root;
     if (inSubfolder) {

@@ -3,7 +3,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Interaction.h"
-#include "ui/WindowParts.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,16 +57,16 @@ enum PageIndex { PgConnecting, PgInitial, PgUploading, PgFailed, PgComplete };
 TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
     : QDialog(parent), m_interaction(interaction) {
   setObjectName(QStringLiteral("frmFtpSetting"));
-  setWindowTitle(UiStr("strFtpSettingCaption", "Ftp Setting"));
+  setWindowTitle(S("strFtpSettingCaption", "Ftp Setting"));
   auto* layout = new QVBoxLayout(this);
-  auto* group = new QGroupBox(UiStr("strFtpDefaultSettings", "Default FTP Settings"), this);
+  auto* group = new QGroupBox(S("strFtpDefaultSettings", "Default FTP Settings"), this);
   auto* form = new QGridLayout(group);
   int row = 0;
   auto label = [&](const char* key, const char* text) {
-    form->addWidget(new QLabel(UiStr(key, text), group), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    form->addWidget(new QLabel(S(key, text), group), row, 0, Qt::AlignRight | Qt::AlignVCenter);
   };
   auto note = [&](const char* key, const char* text, const char* colour) {
-    QLabel* n = Note(UiStr(key, text), group, QString::fromLatin1(colour));
+    QLabel* n = Note(S(key, text), group, QString::fromLatin1(colour));
     form->addWidget(n, row++, 1, 1, 2);
     return n;
   };
@@ -74,7 +74,7 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   label("strFtpHost", "FTP Host");
   m_edFtpHost = new QLineEdit(group);
   m_edFtpHost->setObjectName(QStringLiteral("edFtpHost"));
-  m_edFtpHost->setToolTip(UiStr("strFtpHostHint", "The FTP settings your hosting company gave you, e.g. ftp.example.com"));
+  m_edFtpHost->setToolTip(S("strFtpHostHint", "The FTP settings your hosting company gave you, e.g. ftp.example.com"));
   form->addWidget(m_edFtpHost, row++, 1, 1, 2);
   note("strFtpHostNote", "( Please do not fill in http:// or ftp:// in Ftp Host )", "red");
 
@@ -88,7 +88,7 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   m_medPasswd->setObjectName(QStringLiteral("medPasswd"));
   m_medPasswd->setEchoMode(QLineEdit::Password);
   m_medPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*" per character
-  auto* test = new QPushButton(UiStr("strFtpTestConnection", "Test Connection"), group);
+  auto* test = new QPushButton(S("strFtpTestConnection", "Test Connection"), group);
   test->setObjectName(QStringLiteral("bbTestConnection"));
   test->setAutoDefault(false);
   connect(test, &QPushButton::clicked, this, &TfrmFtpSetting::TestConnection);
@@ -98,8 +98,8 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   label("strFtpDefaultDir", "Default Host Directory");
   m_edDefHostDir = new QLineEdit(group);
   m_edDefHostDir->setObjectName(QStringLiteral("edDefHostDir"));
-  m_edDefHostDir->setToolTip(UiStr("strFtpDefaultDirHint", "e.g. htdoc, www"));
-  m_lblAutoDetected = Note(UiStr("strFtpAutoDetected", "(Auto Detected)"), group, QStringLiteral("green"));
+  m_edDefHostDir->setToolTip(S("strFtpDefaultDirHint", "e.g. htdoc, www"));
+  m_lblAutoDetected = Note(S("strFtpAutoDetected", "(Auto Detected)"), group, QStringLiteral("green"));
   m_lblAutoDetected->setObjectName(QStringLiteral("lblAutoDetected"));
   m_lblAutoDetected->hide();
   form->addWidget(m_edDefHostDir, row, 1);
@@ -108,9 +108,9 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
 
   label("strFtpTransferMode", "Transfer Mode");
   auto* modes = new QHBoxLayout;
-  m_rbActive = new QRadioButton(UiStr("strFtpActive", "Active"), group);
+  m_rbActive = new QRadioButton(S("strFtpActive", "Active"), group);
   m_rbActive->setObjectName(QStringLiteral("rbTransferModeActive"));
-  m_rbPassive = new QRadioButton(UiStr("strFtpPassive", "Passive"), group);
+  m_rbPassive = new QRadioButton(S("strFtpPassive", "Passive"), group);
   m_rbPassive->setObjectName(QStringLiteral("rbTransferModePassive"));
   modes->addWidget(m_rbActive);
   modes->addWidget(m_rbPassive);
@@ -122,18 +122,18 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   m_edFtpPort->setObjectName(QStringLiteral("edFtpPort"));
   m_edFtpPort->setMaximumWidth(80);
   form->addWidget(m_edFtpPort, row, 1, Qt::AlignLeft);
-  form->addWidget(Note(UiStr("strFtpPortNote", "(Default ftp port 21)"), group, QStringLiteral("red")), row++, 2);
+  form->addWidget(Note(S("strFtpPortNote", "(Default ftp port 21)"), group, QStringLiteral("red")), row++, 2);
   form->setColumnStretch(1, 1);
   layout->addWidget(group);
 
-  auto* result = new QGroupBox(UiStr("strFtpTestResult", "Test Connection Result"), this);
+  auto* result = new QGroupBox(S("strFtpTestResult", "Test Connection Result"), this);
   auto* resultLayout = new QVBoxLayout(result);
   m_lbTestResult = Note(QString(), result, QStringLiteral("red"));
   m_lbTestResult->setObjectName(QStringLiteral("lbTestResult"));
   m_lbTestResult->setMinimumHeight(32);
   resultLayout->addWidget(m_lbTestResult);
   layout->addWidget(result);
-  layout->addLayout(OkCancel(this, UiStr("strOkAmp", "&OK"), UiStr("strCancelAmp", "&Cancel")));
+  layout->addLayout(OkCancel(this, S("strOkAmp", "&OK"), S("strCancelAmp", "&Cancel")));
   resize(520, 420);
 }
 
@@ -197,25 +197,25 @@ void TfrmFtpSetting::TestConnection() {
 
 TfrmFtpCreateDirectory::TfrmFtpCreateDirectory(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFtpCreateDirectory"));
-  setWindowTitle(UiStr("strFtpCreateDirectoryCaption", "Create Directory"));
+  setWindowTitle(S("strFtpCreateDirectoryCaption", "Create Directory"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Note(UiStr("strFtpCreateDirectoryPrompt", "Please enter the name of the directory which should be created:"), this));
+  layout->addWidget(Note(S("strFtpCreateDirectoryPrompt", "Please enter the name of the directory which should be created:"), this));
   m_edName = new QLineEdit(this);
   m_edName->setObjectName(QStringLiteral("edName"));
   layout->addWidget(m_edName);
-  layout->addLayout(OkCancel(this, UiStr("strOK", "OK"), UiStr("strCancel", "Cancel")));
+  layout->addLayout(OkCancel(this, S("strOK", "OK"), S("strCancel", "Cancel")));
   resize(360, 120);
 }
 
 TfrmPublishUrl::TfrmPublishUrl(const QString& address, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPublishUrl"));
-  setWindowTitle(UiStr("strPublishUrlCaption", "Enter Your Website Address"));
+  setWindowTitle(S("strPublishUrlCaption", "Enter Your Website Address"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Note(UiStr("strPublishUrlPrompt", "After all files are uploaded, go to this URL to view the page online:"), this));
+  layout->addWidget(Note(S("strPublishUrlPrompt", "After all files are uploaded, go to this URL to view the page online:"), this));
   m_edUrl = new QLineEdit(address, this);
   m_edUrl->setObjectName(QStringLiteral("edUrl"));
   layout->addWidget(m_edUrl);
-  layout->addLayout(OkCancel(this, UiStr("strOkAmp", "&OK"), UiStr("strCancelAmp", "&Cancel")));
+  layout->addLayout(OkCancel(this, S("strOkAmp", "&OK"), S("strCancelAmp", "&Cancel")));
   resize(440, 120);
 }
 
@@ -225,13 +225,13 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
                              QWidget* parent)
     : QDialog(parent), m_interaction(interaction), m_session(std::make_unique<TFtpUploadSession>(account, publishFolder)) {
   setObjectName(QStringLiteral("frmFtpModule"));
-  setWindowTitle(UiStr("strFtpModuleCaption", "Publish To FTP"));
+  setWindowTitle(S("strFtpModuleCaption", "Publish To FTP"));
   auto* layout = new QVBoxLayout(this);
 
-  auto* info = new QGroupBox(UiStr("strFtpInformation", "FTP Information"), this);
+  auto* info = new QGroupBox(S("strFtpInformation", "FTP Information"), this);
   auto* grid = new QGridLayout(info);
   auto value = [&](int row, int column, const char* name, const char* key, const char* text) {
-    grid->addWidget(new QLabel(UiStr(key, text), info), row, column, Qt::AlignRight);
+    grid->addWidget(new QLabel(S(key, text), info), row, column, Qt::AlignRight);
     auto* label = new QLabel(info);
     label->setObjectName(QString::fromLatin1(name));
     label->setStyleSheet(QStringLiteral("font-weight:bold;"));
@@ -255,7 +255,7 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
 
   auto* panes = new QHBoxLayout;
   auto* local = new QVBoxLayout;
-  local->addWidget(HeaderBar(UiStr("strFtpLocal", "Local"), this));
+  local->addWidget(DialogSection(S("strFtpLocal", "Local"), this));
   m_lvLocal = new QListWidget(this);
   m_lvLocal->setObjectName(QStringLiteral("lvLocal"));
   m_lvLocal->setEnabled(false);
@@ -263,11 +263,11 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   panes->addLayout(local);
   auto* remote = new QVBoxLayout;
   auto* remoteHeader = new QHBoxLayout;
-  remoteHeader->addWidget(HeaderBar(UiStr("strFtpRemote", "Remote"), this), 1);
+  remoteHeader->addWidget(DialogSection(S("strFtpRemote", "Remote"), this), 1);
   auto tool = [&](const char* name, const char* key, const char* hint, QStyle::StandardPixmap pixmap) {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(UiStr(key, hint));
+    button->setToolTip(S(key, hint));
     button->setIcon(style()->standardIcon(pixmap));
     button->setAutoRaise(true);
     remoteHeader->addWidget(button);
@@ -284,7 +284,7 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   m_lvRemote->setObjectName(QStringLiteral("lvRemote"));
   connect(m_lvRemote, &QListWidget::itemDoubleClicked, this, &TfrmFtpModule::EnterItem);
   remote->addWidget(m_lvRemote);
-  m_lblEmpty = Note(UiStr("strFtpEmptyDirectory", "This is a empty directory"), this, QStringLiteral("red"));
+  m_lblEmpty = Note(S("strFtpEmptyDirectory", "This is a empty directory"), this, QStringLiteral("red"));
   m_lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
   m_lblEmpty->hide();
   remote->addWidget(m_lblEmpty);
@@ -308,16 +308,16 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   connecting->addStretch();
   // Initial
   QVBoxLayout* initial = page();
-  initial->addWidget(Note(UiStr("strFtpInitial", "Please select remote folder before upload your files to web server. If you are already in correct remote folder, click upload to proceed."), this));
+  initial->addWidget(Note(S("strFtpInitial", "Please select remote folder before upload your files to web server. If you are already in correct remote folder, click upload to proceed."), this));
   initial->addStretch();
   // Uploading
   QVBoxLayout* uploading = page();
   auto* uploadGrid = new QGridLayout;
-  uploadGrid->addWidget(new QLabel(UiStr("strFtpUploadingFile", "Uploading File"), this), 0, 0);
+  uploadGrid->addWidget(new QLabel(S("strFtpUploadingFile", "Uploading File"), this), 0, 0);
   m_lblUploadLocal = new QLabel(this);
   m_lblUploadLocal->setObjectName(QStringLiteral("lblUploadLocal"));
   uploadGrid->addWidget(m_lblUploadLocal, 0, 1);
-  uploadGrid->addWidget(new QLabel(UiStr("strFtpToLocation", "To Location"), this), 1, 0);
+  uploadGrid->addWidget(new QLabel(S("strFtpToLocation", "To Location"), this), 1, 0);
   m_lblUploadRemote = new QLabel(this);
   m_lblUploadRemote->setObjectName(QStringLiteral("lblUploadRemote"));
   uploadGrid->addWidget(m_lblUploadRemote, 1, 1);
@@ -335,10 +335,10 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   uploading->addStretch();
   // Failed
   QVBoxLayout* failed = page();
-  failed->addWidget(Note(UiStr("strFtpConnectionFailed", "Connection Failed"), this, {}, true));
-  failed->addWidget(Note(UiStr("strFtpFailedHint", "There are problems in connection. Please check your settings in Mainmenu > Tools > Ftp Settings."), this));
+  failed->addWidget(Note(S("strFtpConnectionFailed", "Connection Failed"), this, {}, true));
+  failed->addWidget(Note(S("strFtpFailedHint", "There are problems in connection. Please check your settings in Mainmenu > Tools > Ftp Settings."), this));
   auto* reasonRow = new QHBoxLayout;
-  reasonRow->addWidget(new QLabel(UiStr("strFtpReason", "Reason :"), this), 0, Qt::AlignTop);
+  reasonRow->addWidget(new QLabel(S("strFtpReason", "Reason :"), this), 0, Qt::AlignTop);
   m_lblReason = Note(QString(), this, QStringLiteral("red"));
   m_lblReason->setObjectName(QStringLiteral("lblReason"));
   reasonRow->addWidget(m_lblReason, 1);
@@ -346,10 +346,10 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   failed->addStretch();
   // Complete
   QVBoxLayout* complete = page();
-  complete->addWidget(Note(UiStr("strFtpUploadComplete", "Upload Complete"), this, {}, true));
-  complete->addWidget(Note(UiStr("strFtpCompleteText", "All files are uploaded to your FTP server. You can view your published website online by clicking the possible link below. You may need to adjust the link if you are using shared server, or try http://www.yoursite.com/index.html if you are uploading to root directory."), this));
+  complete->addWidget(Note(S("strFtpUploadComplete", "Upload Complete"), this, {}, true));
+  complete->addWidget(Note(S("strFtpCompleteText", "All files are uploaded to your FTP server. You can view your published website online by clicking the possible link below. You may need to adjust the link if you are using shared server, or try http://www.yoursite.com/index.html if you are uploading to root directory."), this));
   auto* possible = new QHBoxLayout;
-  possible->addWidget(new QLabel(UiStr("strFtpPossibleUrl", "Possible URL :"), this));
+  possible->addWidget(new QLabel(S("strFtpPossibleUrl", "Possible URL :"), this));
   m_lblSuggested = LinkLabel(QString(), this);
   m_lblSuggested->setObjectName(QStringLiteral("lblSuggestedUrl"));
   possible->addWidget(m_lblSuggested, 1);
@@ -361,12 +361,12 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   connect(m_lblFull, &QLabel::linkActivated, this, [this] { OpenDocument(FullAddress().trimmed()); });
   auto* incorrect = new QHBoxLayout;
   incorrect->addStretch();
-  incorrect->addWidget(new QLabel(UiStr("strFtpIncorrectUrl", "Incorrect URL?"), this));
-  QLabel* clickHere = LinkLabel(UiStr("strFtpClickHere", "Click Here"), this);
+  incorrect->addWidget(new QLabel(S("strFtpIncorrectUrl", "Incorrect URL?"), this));
+  QLabel* clickHere = LinkLabel(S("strFtpClickHere", "Click Here"), this);
   clickHere->setObjectName(QStringLiteral("lblClickHere"));
   connect(clickHere, &QLabel::linkActivated, this, &TfrmFtpModule::ChangeAddress);
   incorrect->addWidget(clickHere);
-  incorrect->addWidget(new QLabel(UiStr("strFtpChangeSettings", "to change your settings"), this));
+  incorrect->addWidget(new QLabel(S("strFtpChangeSettings", "to change your settings"), this));
   complete->addLayout(incorrect);
   complete->addStretch();
   m_pages->setMinimumHeight(150);
@@ -374,10 +374,10 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  m_btnStart = new QPushButton(UiStr("strFtpUploadButton", "&Upload"), this);
+  m_btnStart = new QPushButton(S("strFtpUploadButton", "&Upload"), this);
   m_btnStart->setObjectName(QStringLiteral("btnStart"));
   m_btnStart->setEnabled(false);
-  m_btnClose = new QPushButton(UiStr("strCancelAmp", "&Cancel"), this);
+  m_btnClose = new QPushButton(S("strCancelAmp", "&Cancel"), this);
   m_btnClose->setObjectName(QStringLiteral("btnClose"));
   connect(m_btnStart, &QPushButton::clicked, this, &TfrmFtpModule::Upload);
   connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
@@ -469,7 +469,7 @@ void TfrmFtpModule::ShowState(TFtpUploadState state) {
       m_btnStart->setEnabled(false);
       SetNavigationEnabled(false);
       ShowAddress();
-      m_btnClose->setText(UiStr("strClose", "Close"));
+      m_btnClose->setText(S("strClose", "Close"));
       m_btnClose->setFocus();
       break;
     case TFtpUploadState::Failed:
@@ -479,7 +479,7 @@ void TfrmFtpModule::ShowState(TFtpUploadState state) {
       m_btnStart->setEnabled(false);
       SetNavigationEnabled(false);
       m_lvRemote->setEnabled(false);
-      m_btnClose->setText(UiStr("strClose", "Close"));
+      m_btnClose->setText(S("strClose", "Close"));
       break;
   }
 }

@@ -3,7 +3,7 @@
 #include "app/AppFolders.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
-#include "ui/WindowParts.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +82,7 @@ TfrmPreview::TfrmPreview(const TPreviewPage& page, std::unique_ptr<TPreviewServe
   });
   m_browser = view;
 #else
-  auto* note = new QLabel(UiStr("strPreviewInBrowser", "The preview has been opened in your web browser."), this);
+  auto* note = new QLabel(S("strPreviewInBrowser", "The preview has been opened in your web browser."), this);
   note->setAlignment(Qt::AlignCenter);
   note->setWordWrap(true);
   m_browser = note;
@@ -94,7 +94,7 @@ TfrmPreview::TfrmPreview(const TPreviewPage& page, std::unique_ptr<TPreviewServe
   auto* bottom = new QHBoxLayout(m_bottomBar);
   bottom->setContentsMargins(8, 6, 8, 6);
   bottom->addStretch();
-  auto* close = new QPushButton(UiStr("strPreviewClose", "&Close"), m_bottomBar);
+  auto* close = new QPushButton(S("strPreviewClose", "&Close"), m_bottomBar);
   close->setObjectName(QStringLiteral("btnClose"));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

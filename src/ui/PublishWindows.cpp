@@ -7,7 +7,7 @@
 #include "core/Interaction.h"
 #include "model/Project.h"
 #include "ui/EmbedWizardWindow.h"
-#include "ui/WindowParts.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,10 +30,10 @@ TfrmPublishOverwrite::TfrmPublishOverwrite(const QString& publishFolder, const Q
                                            bool autoOverwrite, QWidget* parent)
     : QDialog(parent), m_folder(publishFolder) {
   setObjectName(QStringLiteral("frmPublishOverwrite"));
-  setWindowTitle(UiStr("strPublishOverwriteCaption", "Confirmation"));
+  setWindowTitle(S("strPublishOverwriteCaption", "Confirmation"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(HeaderBar(UiStr("strPublishOverwriteHeader", "Overwrite Existing Files"), this));
-  layout->addWidget(Note(UiStr("strPublishOverwriteIntro", "File(s) in the list below already exist in your publish folder:"), this));
+  layout->addWidget(DialogSection(S("strPublishOverwriteHeader", "Overwrite Existing Files"), this));
+  layout->addWidget(Note(S("strPublishOverwriteIntro", "File(s) in the list below already exist in your publish folder:"), this));
   QLabel* lblPath = LinkLabel(publishFolder, this);
   lblPath->setObjectName(QStringLiteral("lblPath"));
   connect(lblPath, &QLabel::linkActivated, this, [this] { OpenDocument(m_folder); });
@@ -48,18 +48,18 @@ TfrmPublishOverwrite::TfrmPublishOverwrite(const QString& publishFolder, const Q
   for (const QString& file : files) shown << QDir::toNativeSeparators(file);
   m_memFiles->setPlainText(shown.join(u'\n'));
   layout->addWidget(m_memFiles, 1);
-  layout->addWidget(Note(UiStr("strPublishOverwriteQuestion", "Are you sure to overwrite all of them?"), this, {}, true));
-  layout->addWidget(Note(UiStr("strPublishOverwriteHint", "If not, click Cancel to return and use a different Player Folder name."), this));
-  m_chkOverwrite = new QCheckBox(UiStr("strPublishOverwriteAuto", "Do not show this message next time (auto overwrite)"), this);
+  layout->addWidget(Note(S("strPublishOverwriteQuestion", "Are you sure to overwrite all of them?"), this, {}, true));
+  layout->addWidget(Note(S("strPublishOverwriteHint", "If not, click Cancel to return and use a different Player Folder name."), this));
+  m_chkOverwrite = new QCheckBox(S("strPublishOverwriteAuto", "Do not show this message next time (auto overwrite)"), this);
   m_chkOverwrite->setObjectName(QStringLiteral("chkOverwrite"));
   m_chkOverwrite->setChecked(autoOverwrite);
   layout->addWidget(m_chkOverwrite);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* ok = new QPushButton(UiStr("strOK", "OK"), this);
+  auto* ok = new QPushButton(S("strOK", "OK"), this);
   ok->setObjectName(QStringLiteral("btnOK"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(UiStr("strCancel", "Cancel"), this);
+  auto* cancel = new QPushButton(S("strCancel", "Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -86,51 +86,51 @@ TfrmPublishOptions::TfrmPublishOptions(const TvpProject& project, const TPublish
                                        Interaction& interaction, Progress& progress, QWidget* parent)
     : QDialog(parent), m_project(project), m_interaction(interaction), m_progress(progress) {
   setObjectName(QStringLiteral("frmPublishOptions"));
-  setWindowTitle(UiStr("strPublishOptionsCaption", "Publishing Your Video Player"));
+  setWindowTitle(S("strPublishOptionsCaption", "Publishing Your Video Player"));
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(UiStr("strPublishOptionsTitle", "Publish Settings"), this);
+  auto* title = new QLabel(S("strPublishOptionsTitle", "Publish Settings"), this);
   title->setStyleSheet(QStringLiteral("background:#999999; color:white; font-weight:bold; font-size:14px; padding:6px;"));
   layout->addWidget(title);
 
-  layout->addWidget(HeaderBar(UiStr("strPublishChooseLocation", "Choose Location"), this));
-  layout->addWidget(Note(UiStr("strPublishLocationHint", "Select the location you want to Publish. It is recommended that you select the website's root folder on your local computer."), this));
+  layout->addWidget(DialogSection(S("strPublishChooseLocation", "Choose Location"), this));
+  layout->addWidget(Note(S("strPublishLocationHint", "Select the location you want to Publish. It is recommended that you select the website's root folder on your local computer."), this));
   auto* locationRow = new QHBoxLayout;
   m_edLocation = new QLineEdit(request.Location, this);
   m_edLocation->setObjectName(QStringLiteral("edLocation"));
   m_edLocation->setReadOnly(true);
-  auto* browse = new QPushButton(UiStr("strBrowse", "Browse..."), this);
+  auto* browse = new QPushButton(S("strBrowse", "Browse..."), this);
   browse->setObjectName(QStringLiteral("btnLocationBrowse"));
   connect(browse, &QPushButton::clicked, this, &TfrmPublishOptions::BrowseLocation);
   locationRow->addWidget(m_edLocation, 1);
   locationRow->addWidget(browse);
   layout->addLayout(locationRow);
 
-  layout->addWidget(HeaderBar(UiStr("strPublishPlayerFolder", "Player Folder"), this));
-  layout->addWidget(Note(UiStr("strPublishFolderHint1", "Your project will be placed in a folder under the above location."), this));
-  layout->addWidget(Note(UiStr("strPublishFolderHint2", "Change the folder name if necessary."), this));
+  layout->addWidget(DialogSection(S("strPublishPlayerFolder", "Player Folder"), this));
+  layout->addWidget(Note(S("strPublishFolderHint1", "Your project will be placed in a folder under the above location."), this));
+  layout->addWidget(Note(S("strPublishFolderHint2", "Change the folder name if necessary."), this));
   m_edFolder = new QLineEdit(request.FolderName, this);
   m_edFolder->setObjectName(QStringLiteral("edFolder"));
   layout->addWidget(m_edFolder);
 
-  layout->addWidget(HeaderBar(UiStr("strPublishCDRom", "Publish to CD-ROM"), this));
-  m_chkCDRom = new QCheckBox(UiStr("strPublishCDRomCheck", "Create autorun.inf file for CD-ROM autorun"), this);
+  layout->addWidget(DialogSection(S("strPublishCDRom", "Publish to CD-ROM"), this));
+  m_chkCDRom = new QCheckBox(S("strPublishCDRomCheck", "Create autorun.inf file for CD-ROM autorun"), this);
   m_chkCDRom->setObjectName(QStringLiteral("chkCDRom"));
   m_chkCDRom->setChecked(request.CDRom);
   layout->addWidget(m_chkCDRom);
 
-  layout->addWidget(HeaderBar(UiStr("strPublishReady", "Ready To Publish"), this));
-  layout->addWidget(Note(UiStr("strPublishClickPublish", "Click Publish to proceed."), this));
-  m_chkOverwrite = new QCheckBox(UiStr("strPublishAutoOverwrite", "Automatically overwrite exisiting files"), this);
+  layout->addWidget(DialogSection(S("strPublishReady", "Ready To Publish"), this));
+  layout->addWidget(Note(S("strPublishClickPublish", "Click Publish to proceed."), this));
+  m_chkOverwrite = new QCheckBox(S("strPublishAutoOverwrite", "Automatically overwrite exisiting files"), this);
   m_chkOverwrite->setObjectName(QStringLiteral("chkOverwrite"));
   m_chkOverwrite->setChecked(request.AutoOverwrite);
   layout->addWidget(m_chkOverwrite);
   layout->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  m_btnPublish = new QPushButton(UiStr("strPublish", "Publish"), this);
+  m_btnPublish = new QPushButton(S("strPublish", "Publish"), this);
   m_btnPublish->setObjectName(QStringLiteral("btnPublish"));
   m_btnPublish->setDefault(true);
-  auto* cancel = new QPushButton(UiStr("strCancel", "Cancel"), this);
+  auto* cancel = new QPushButton(S("strCancel", "Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(m_btnPublish, &QPushButton::clicked, this, &TfrmPublishOptions::PublishClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -194,9 +194,9 @@ void TfrmPublishOptions::PublishClicked() {
 TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard, Hooks hooks, QWidget* parent)
     : QDialog(parent), m_interaction(interaction), m_wizard(wizard), m_hooks(std::move(hooks)) {
   setObjectName(QStringLiteral("frmPublishing"));
-  setWindowTitle(UiStr("strPublishingCaption", "Publishing"));
+  setWindowTitle(S("strPublishingCaption", "Publishing"));
   auto* layout = new QVBoxLayout(this);
-  auto* finished = new QLabel(UiStr("strPublishFinished", "Video Player has been published"), this);
+  auto* finished = new QLabel(S("strPublishFinished", "Video Player has been published"), this);
   finished->setObjectName(QStringLiteral("lbFinishPublish"));
   finished->setStyleSheet(QStringLiteral("background:#999999; color:white; font-weight:bold; font-size:14px; padding:6px;"));
   layout->addWidget(finished);
@@ -205,11 +205,11 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   upper->setColumnStretch(0, 1);
   upper->setColumnStretch(1, 1);
   auto* preview = new QVBoxLayout;
-  preview->addWidget(HeaderBar(UiStr("strPublishPreviewHeader", "Preview"), this));
+  preview->addWidget(DialogSection(S("strPublishPreviewHeader", "Preview"), this));
   auto* previewRow = new QHBoxLayout;
-  QLabel* lbPreviewLink = LinkLabel(UiStr("strPublishPreviewLink", "Preview your Video Player"), this);
+  QLabel* lbPreviewLink = LinkLabel(S("strPublishPreviewLink", "Preview your Video Player"), this);
   lbPreviewLink->setObjectName(QStringLiteral("lbPreviewLink"));
-  auto* bbPreview = new QPushButton(UiStr("strPreview", "Preview"), this);
+  auto* bbPreview = new QPushButton(S("strPreview", "Preview"), this);
   bbPreview->setObjectName(QStringLiteral("bbPreview"));
   auto openPage = [this] { OpenDocument(m_values.PublishFolder + QStringLiteral("videoplayer.htm")); };
   connect(lbPreviewLink, &QLabel::linkActivated, this, openPage);
@@ -218,7 +218,7 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   previewRow->addStretch();
   previewRow->addWidget(bbPreview);
   preview->addLayout(previewRow);
-  preview->addWidget(HeaderBar(UiStr("strPublishFolderHeader", "Published Folder"), this));
+  preview->addWidget(DialogSection(S("strPublishFolderHeader", "Published Folder"), this));
   m_lbPublishFolder = LinkLabel(QString(), this);
   m_lbPublishFolder->setObjectName(QStringLiteral("lbPublishFolder"));
   m_lbPublishFolder->setWordWrap(true);
@@ -228,16 +228,16 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   upper->addLayout(preview, 0, 0);
 
   auto* upload = new QVBoxLayout;
-  upload->addWidget(HeaderBar(UiStr("strPublishUploadHeader", "Upload the following Files/Folder to server"), this));
-  upload->addWidget(new QLabel(UiStr("strPublishUploadPage", "- videoplayer.htm"), this));
-  upload->addWidget(new QLabel(UiStr("strPublishUploadFolder", "- zembra (folder)"), this));
-  QLabel* warning = Note(UiStr("strPublishUploadWarning", "(Please make sure no other files/folders in the published folder)"), this, QStringLiteral("red"));
+  upload->addWidget(DialogSection(S("strPublishUploadHeader", "Upload the following Files/Folder to server"), this));
+  upload->addWidget(new QLabel(S("strPublishUploadPage", "- videoplayer.htm"), this));
+  upload->addWidget(new QLabel(S("strPublishUploadFolder", "- zembra (folder)"), this));
+  QLabel* warning = Note(S("strPublishUploadWarning", "(Please make sure no other files/folders in the published folder)"), this, QStringLiteral("red"));
   warning->setObjectName(QStringLiteral("lbUploadWarning"));
   upload->addWidget(warning);
   auto* ftpRow = new QHBoxLayout;
-  auto* bbFtpSetting = new QPushButton(UiStr("strPublishFtpSetting", "Ftp Setting"), this);
+  auto* bbFtpSetting = new QPushButton(S("strPublishFtpSetting", "Ftp Setting"), this);
   bbFtpSetting->setObjectName(QStringLiteral("bbFtpSetting"));
-  auto* bbUpload = new QPushButton(UiStr("strPublishUpload", "Upload"), this);
+  auto* bbUpload = new QPushButton(S("strPublishUpload", "Upload"), this);
   bbUpload->setObjectName(QStringLiteral("bbUpload"));
   connect(bbFtpSetting, &QPushButton::clicked, this, [this] {
     if (m_hooks.FtpSetting) m_hooks.FtpSetting();
@@ -254,15 +254,15 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   layout->addLayout(upper);
 
   // The embed area.
-  auto* embedHeader = new QLabel(UiStr("strEmbedHeader", "Adding Video Player to your html based webpages"), this);
+  auto* embedHeader = new QLabel(S("strEmbedHeader", "Adding Video Player to your html based webpages"), this);
   embedHeader->setObjectName(QStringLiteral("lbEmbedHeader"));
   embedHeader->setStyleSheet(QStringLiteral("background:#999999; color:white; font-weight:bold; padding:4px 6px;"));
   layout->addWidget(embedHeader);
-  layout->addWidget(Note(UiStr("strEmbedDescription", "To embed the videoplayer into one of your existing html based webpages, copy and paste the embed code below or using the embed wizard."), this));
+  layout->addWidget(Note(S("strEmbedDescription", "To embed the videoplayer into one of your existing html based webpages, copy and paste the embed code below or using the embed wizard."), this));
   auto* halves = new QHBoxLayout;
   auto* advanced = new QVBoxLayout;
-  advanced->addWidget(HeaderBar(UiStr("strEmbedAdvanced", "Advanced User"), this));
-  advanced->addWidget(Note(UiStr("strEmbedAdvancedMessage", "1. Copy and paste the embed code to your html based webpage"), this));
+  advanced->addWidget(DialogSection(S("strEmbedAdvanced", "Advanced User"), this));
+  advanced->addWidget(Note(S("strEmbedAdvancedMessage", "1. Copy and paste the embed code to your html based webpage"), this));
   m_mmoEmbedScript = new QPlainTextEdit(this);
   m_mmoEmbedScript->setObjectName(QStringLiteral("mmoEmbedScript"));
   m_mmoEmbedScript->setReadOnly(true);
@@ -270,7 +270,7 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   m_mmoEmbedScript->setStyleSheet(QStringLiteral("color:blue;"));
   m_mmoEmbedScript->setMinimumHeight(110);
   advanced->addWidget(m_mmoEmbedScript, 1);
-  m_cbFullPathEmbed = new QCheckBox(UiStr("strEmbedFullPath", "Use full path for the embed code (when embed to mySpace, Blog etc)"), this);
+  m_cbFullPathEmbed = new QCheckBox(S("strEmbedFullPath", "Use full path for the embed code (when embed to mySpace, Blog etc)"), this);
   m_cbFullPathEmbed->setObjectName(QStringLiteral("cbFullPathEmbed"));
   advanced->addWidget(m_cbFullPathEmbed);
   m_edFullPathEmbed = new QLineEdit(this);
@@ -285,28 +285,28 @@ TfrmPublishing::TfrmPublishing(Interaction& interaction, TfrmEmbedWizard* wizard
   connect(m_edFullPathEmbed, &QLineEdit::textChanged, this, [this] {
     if (m_cbFullPathEmbed->isChecked()) FillEmbedCode();
   });
-  advanced->addWidget(Note(UiStr("strEmbedAdvancedReminder", "2. Upload the embeded page together with the \"zembra\" folder"), this));
-  auto* copy = new QPushButton(UiStr("strEmbedCopy", "Copy to Clipboard"), this);
+  advanced->addWidget(Note(S("strEmbedAdvancedReminder", "2. Upload the embeded page together with the \"zembra\" folder"), this));
+  auto* copy = new QPushButton(S("strEmbedCopy", "Copy to Clipboard"), this);
   copy->setObjectName(QStringLiteral("btnCopyClipboard"));
   connect(copy, &QPushButton::clicked, this, &TfrmPublishing::CopyToClipboard);
   advanced->addWidget(copy, 0, Qt::AlignLeft);
   halves->addLayout(advanced, 3);
 
   auto* beginner = new QVBoxLayout;
-  beginner->addWidget(HeaderBar(UiStr("strEmbedBeginner", "Beginner"), this));
-  beginner->addWidget(Note(UiStr("strEmbedWizardGuide", "A step by step embed wizard adding embed code to html based webpage"), this));
-  auto* wizardButton = new QPushButton(UiStr("strEmbedWizardButton", "Embed Wizard >>"), this);
+  beginner->addWidget(DialogSection(S("strEmbedBeginner", "Beginner"), this));
+  beginner->addWidget(Note(S("strEmbedWizardGuide", "A step by step embed wizard adding embed code to html based webpage"), this));
+  auto* wizardButton = new QPushButton(S("strEmbedWizardButton", "Embed Wizard >>"), this);
   wizardButton->setObjectName(QStringLiteral("btnEmbedWizard"));
   connect(wizardButton, &QPushButton::clicked, this, &TfrmPublishing::OpenEmbedWizard);
   beginner->addWidget(wizardButton, 0, Qt::AlignLeft);
-  beginner->addWidget(Note(UiStr("strEmbedWizardNote", "After generate the embeded page with embed wizard, click \"Upload\" to upload the embeded page together with the \"zembra\" folder."), this));
+  beginner->addWidget(Note(S("strEmbedWizardNote", "After generate the embeded page with embed wizard, click \"Upload\" to upload the embeded page together with the \"zembra\" folder."), this));
   beginner->addStretch();
   halves->addLayout(beginner, 2);
   layout->addLayout(halves, 1);
 
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  auto* close = new QPushButton(UiStr("strClose", "Close"), this);
+  auto* close = new QPushButton(S("strClose", "Close"), this);
   close->setObjectName(QStringLiteral("btnClose"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   bottom->addWidget(close);

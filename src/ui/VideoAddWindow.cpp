@@ -2,7 +2,7 @@
 
 #include "core/Error.h"
 #include "media/QualityPresets.h"
-#include "ui/WindowParts.h"
+#include "ui/DialogParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +25,7 @@ namespace brivo::ui {
 
 TfrmItemOverwriteConfirm::TfrmItemOverwriteConfirm(const QString& message, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmItemOverwriteConfirm"));
-  setWindowTitle(UiStr("strItemOverwriteCaption", "Confirm"));
+  setWindowTitle(S("strItemOverwriteCaption", "Confirm"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* picture = new QLabel(this);
@@ -50,7 +50,7 @@ TfrmItemOverwriteConfirm::TfrmItemOverwriteConfirm(const QString& message, QWidg
   };
   int i = 0;
   for (const Button& b : list) {
-    auto* button = new QPushButton(UiStr(b.key, b.text), this);
+    auto* button = new QPushButton(S(b.key, b.text), this);
     button->setObjectName(QString::fromLatin1(b.name));
     const CollisionChoice choice = b.choice;
     connect(button, &QPushButton::clicked, this, [this, choice] {
@@ -64,7 +64,7 @@ TfrmItemOverwriteConfirm::TfrmItemOverwriteConfirm(const QString& message, QWidg
     }
     ++i;
   }
-  auto* cancel = new QPushButton(UiStr("strCancelAmp", "&Cancel"), this);
+  auto* cancel = new QPushButton(S("strCancelAmp", "&Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   buttons->addWidget(cancel, 2, 1);
@@ -82,21 +82,21 @@ CollisionChoice TCollisionDialogInteraction::AskItemCollision(const QString& tex
 
 QString VideoOpenFilter() {
   const QStringList pairs = {
-      UiStr("strVideoFilterSupported", "Supported Video Files") +
+      S("strVideoFilterSupported", "Supported Video Files") +
           QStringLiteral(" (*.flv *.rm *.rmvb *.avi *.mpg *.mpeg *.vob *.dat *.ts *.tp *.wmv *.asf *.mov *.qt *.m4v "
                          "*.m2v *.3gp *.3g2 *.mp4 *.mkv *.nsv)"),
-      UiStr("strVideoFilterFlv", "Flash Video Files (*.flv)"),
-      UiStr("strVideoFilterRm", "Real Media Files (*.rm; *.rmvb)"),
-      UiStr("strVideoFilterAvi", "AVI Files (*.avi)"),
-      UiStr("strVideoFilterMpeg", "MPEG Files (*.mpg; *.mpeg; *.vob; *.dat)"),
-      UiStr("strVideoFilterTs", "MPEG 2 Transport Stream Files (*.ts;*.tp)"),
-      UiStr("strVideoFilterWmv", "Windows Media Files (*.wmv; *.asf)"),
-      UiStr("strVideoFilterMov", "QuickTime Files (*.mov; *.qt; *.m4v; *.m2v)"),
-      UiStr("strVideoFilter3gp", "3GP Files (*.3gp;*.3g2)"),
-      UiStr("strVideoFilterMp4", "MP4 Video Files (*.mp4)"),
-      UiStr("strVideoFilterMkv", "Matroska Files (*.mkv)"),
-      UiStr("strVideoFilterNsv", "Nullsoft Streaming Video Files (*.nsv)"),
-      UiStr("strVideoFilterAll", "All Files (*.*)"),
+      S("strVideoFilterFlv", "Flash Video Files (*.flv)"),
+      S("strVideoFilterRm", "Real Media Files (*.rm; *.rmvb)"),
+      S("strVideoFilterAvi", "AVI Files (*.avi)"),
+      S("strVideoFilterMpeg", "MPEG Files (*.mpg; *.mpeg; *.vob; *.dat)"),
+      S("strVideoFilterTs", "MPEG 2 Transport Stream Files (*.ts;*.tp)"),
+      S("strVideoFilterWmv", "Windows Media Files (*.wmv; *.asf)"),
+      S("strVideoFilterMov", "QuickTime Files (*.mov; *.qt; *.m4v; *.m2v)"),
+      S("strVideoFilter3gp", "3GP Files (*.3gp;*.3g2)"),
+      S("strVideoFilterMp4", "MP4 Video Files (*.mp4)"),
+      S("strVideoFilterMkv", "Matroska Files (*.mkv)"),
+      S("strVideoFilterNsv", "Nullsoft Streaming Video Files (*.nsv)"),
+      S("strVideoFilterAll", "All Files (*.*)"),
   };
   // The chooser reads the patterns from the parentheses and splits them at blanks; the
   // descriptions keep their "; " between patterns, which it does not understand.
@@ -131,7 +131,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
                            std::function<void(const QString&)> releaseMedia, QWidget* parent)
     : QDialog(parent), m_request(request), m_interaction(interaction, this), m_releaseMedia(std::move(releaseMedia)) {
   setObjectName(QStringLiteral("frmVideoAdd"));
-  setWindowTitle(UiStr("strVideoAddCaption", "Importing Videos"));
+  setWindowTitle(S("strVideoAddCaption", "Importing Videos"));
   auto* layout = new QVBoxLayout(this);
   m_pages = new QStackedWidget(this);
   layout->addWidget(m_pages);
@@ -144,13 +144,13 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
 
   // Choose
   QVBoxLayout* choose = page();
-  choose->addWidget(Title(UiStr("strVideoAddSelectQuality", "Select Video Quality"), this));
+  choose->addWidget(Title(S("strVideoAddSelectQuality", "Select Video Quality"), this));
   auto* quality = new QGridLayout;
   auto preset = [&](int row, const char* name, TQualityPreset which, const char* hintKey, const char* hint) {
     auto* button = new QRadioButton(QualityPresetName(which), this);
     button->setObjectName(QString::fromLatin1(name));
     quality->addWidget(button, row, 0);
-    if (hintKey) quality->addWidget(new QLabel(UiStr(hintKey, hint), this), row, 1);
+    if (hintKey) quality->addWidget(new QLabel(S(hintKey, hint), this), row, 1);
     connect(button, &QRadioButton::toggled, this, &TfrmVideoAdd::UpdateImportEnabled);
     return button;
   };
@@ -166,7 +166,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   m_cboVideoBitrate->setObjectName(QStringLiteral("cboVideoBitrate"));
   for (int kbps : CustomVideoBitRates()) m_cboVideoBitrate->addItem(QString::number(kbps), kbps);
   custom->addWidget(m_cboVideoBitrate);
-  custom->addWidget(new QLabel(UiStr("strVideoKbps", "kbps"), this));
+  custom->addWidget(new QLabel(S("strVideoKbps", "kbps"), this));
   custom->addStretch();
   quality->addLayout(custom, 3, 1);
   quality->setColumnStretch(1, 1);
@@ -182,14 +182,14 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   const int customIndex = m_cboVideoBitrate->findData(request.CustomVideoKbps);
   m_cboVideoBitrate->setCurrentIndex(customIndex < 0 ? 0 : customIndex);
 
-  choose->addWidget(Title(UiStr("strVideoAddSelectSize", "Select Video Size"), this));
+  choose->addWidget(Title(S("strVideoAddSelectSize", "Select Video Size"), this));
   auto* sizes = new QGridLayout;
   const char* const sizeNames[] = {"rbOriginalSize", "rbOriginal75Size", "rbOriginal50Size", "rbOriginal25Size"};
   const char* const sizeKeys[] = {"strVideoSizeOriginal", "strVideoSize75", "strVideoSize50", "strVideoSize25"};
   const char* const sizeTexts[] = {"Original Size", "75% of Original Size", "50% of Original Size",
                                    "25% of Original Size"};
   for (int i = 0; i < 4; ++i) {
-    auto* button = new QRadioButton(UiStr(sizeKeys[i], sizeTexts[i]), this);
+    auto* button = new QRadioButton(S(sizeKeys[i], sizeTexts[i]), this);
     button->setObjectName(QString::fromLatin1(sizeNames[i]));
     sizes->addWidget(button, i / 2, i % 2);
     m_sizes << button;
@@ -199,11 +199,11 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   if (!std::any_of(m_sizes.begin(), m_sizes.end(), [](QRadioButton* b) { return b->isChecked(); }))
     m_sizes[0]->setChecked(true);
   choose->addLayout(sizes);
-  m_chkSkipConversionFLV = new QCheckBox(UiStr("strVideoSkipFlv", "Skip Conversion for FLV Format Video"), this);
+  m_chkSkipConversionFLV = new QCheckBox(S("strVideoSkipFlv", "Skip Conversion for FLV Format Video"), this);
   m_chkSkipConversionFLV->setObjectName(QStringLiteral("chkSkipConversionFLV"));
   m_chkSkipConversionFLV->setChecked(request.SkipConversionFLV);
   choose->addWidget(m_chkSkipConversionFLV);
-  m_chkStoreVideosInArchive = new QCheckBox(UiStr("strVideoStoreInArchive", "Store video(s) in Video Archive"), this);
+  m_chkStoreVideosInArchive = new QCheckBox(S("strVideoStoreInArchive", "Store video(s) in Video Archive"), this);
   m_chkStoreVideosInArchive->setObjectName(QStringLiteral("chkStoreVideosInArchive"));
   const bool projectMode = !request.ArchiveFolder.isEmpty();
   m_chkStoreVideosInArchive->setChecked(projectMode && request.StoreInArchive);
@@ -212,10 +212,10 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   choose->addStretch();
   auto* chooseButtons = new QHBoxLayout;
   chooseButtons->addStretch();
-  m_bbChooseImport = new QPushButton(UiStr("strVideoImport", "Import"), this);
+  m_bbChooseImport = new QPushButton(S("strVideoImport", "Import"), this);
   m_bbChooseImport->setObjectName(QStringLiteral("bbChooseImport"));
   m_bbChooseImport->setDefault(true);
-  auto* cancel = new QPushButton(UiStr("strCancel", "Cancel"), this);
+  auto* cancel = new QPushButton(S("strCancel", "Cancel"), this);
   cancel->setObjectName(QStringLiteral("bbChooseCancel"));
   connect(m_bbChooseImport, &QPushButton::clicked, this, &TfrmVideoAdd::Import);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -225,10 +225,10 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
 
   // Progress
   QVBoxLayout* progress = page();
-  progress->addWidget(Title(UiStr("strVideoConverting", "Converting..."), this));
+  progress->addWidget(Title(S("strVideoConverting", "Converting..."), this));
   auto* fileGrid = new QGridLayout;
   auto value = [&](int row, const char* name, const char* key, const char* text) {
-    fileGrid->addWidget(new QLabel(UiStr(key, text), this), row, 0);
+    fileGrid->addWidget(new QLabel(S(key, text), this), row, 0);
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -257,7 +257,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   progress->addStretch();
   auto* abortRow = new QHBoxLayout;
   abortRow->addStretch();
-  m_btnProgressAbort = new QPushButton(UiStr("strVideoAbort", "Abort"), this);
+  m_btnProgressAbort = new QPushButton(S("strVideoAbort", "Abort"), this);
   m_btnProgressAbort->setObjectName(QStringLiteral("btnProgressAbort"));
   connect(m_btnProgressAbort, &QPushButton::clicked, this, &TfrmVideoAdd::Abort);
   abortRow->addWidget(m_btnProgressAbort);
@@ -265,16 +265,16 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
 
   // Complete
   QVBoxLayout* complete = page();
-  complete->addWidget(Title(UiStr("strVideoDone", "Done !"), this));
-  complete->addWidget(Note(UiStr("strVideoAdded", "Your video(s) have been added to project/archive."), this));
-  complete->addWidget(Note(UiStr("strVideoClickClose", "Click Close to continue."), this));
+  complete->addWidget(Title(S("strVideoDone", "Done !"), this));
+  complete->addWidget(Note(S("strVideoAdded", "Your video(s) have been added to project/archive."), this));
+  complete->addWidget(Note(S("strVideoClickClose", "Click Close to continue."), this));
   complete->addStretch();
-  m_cbCompleteAutoClose = new QCheckBox(UiStr("strVideoAutoClose", "Automatically close this dialog after complete"), this);
+  m_cbCompleteAutoClose = new QCheckBox(S("strVideoAutoClose", "Automatically close this dialog after complete"), this);
   m_cbCompleteAutoClose->setObjectName(QStringLiteral("cbCompleteAutoClose"));
   m_cbCompleteAutoClose->setChecked(autoClose);
   auto* completeRow = new QHBoxLayout;
   completeRow->addWidget(m_cbCompleteAutoClose, 1);
-  auto* completeClose = new QPushButton(UiStr("strClose", "Close"), this);
+  auto* completeClose = new QPushButton(S("strClose", "Close"), this);
   completeClose->setObjectName(QStringLiteral("btnCompleteClose"));
   connect(completeClose, &QPushButton::clicked, this, &QDialog::accept);
   completeRow->addWidget(completeClose);
@@ -282,14 +282,14 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
 
   // Error
   QVBoxLayout* error = page();
-  error->addWidget(Title(UiStr("strVideoError", "Error"), this));
-  error->addWidget(Note(UiStr("strVideoErrorIntro", "Unable to convert one of the video files."), this));
+  error->addWidget(Title(S("strVideoError", "Error"), this));
+  error->addWidget(Note(S("strVideoErrorIntro", "Unable to convert one of the video files."), this));
   auto* errorGrid = new QGridLayout;
-  errorGrid->addWidget(new QLabel(UiStr("strVideoFileName", "File Name:"), this), 0, 0);
+  errorGrid->addWidget(new QLabel(S("strVideoFileName", "File Name:"), this), 0, 0);
   m_lblErrorFilenameValue = new QLabel(this);
   m_lblErrorFilenameValue->setObjectName(QStringLiteral("lblErrorFilenameValue"));
   errorGrid->addWidget(m_lblErrorFilenameValue, 0, 1);
-  errorGrid->addWidget(new QLabel(UiStr("strVideoFolder", "Folder:"), this), 1, 0);
+  errorGrid->addWidget(new QLabel(S("strVideoFolder", "Folder:"), this), 1, 0);
   m_lblErrorFileLocation = new QLabel(this);
   m_lblErrorFileLocation->setObjectName(QStringLiteral("lblErrorFileLocation"));
   errorGrid->addWidget(m_lblErrorFileLocation, 1, 1);
@@ -301,7 +301,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   error->addStretch();
   auto* errorRow = new QHBoxLayout;
   errorRow->addStretch();
-  auto* errorClose = new QPushButton(UiStr("strClose", "Close"), this);
+  auto* errorClose = new QPushButton(S("strClose", "Close"), this);
   errorClose->setObjectName(QStringLiteral("btnErrorClose"));
   connect(errorClose, &QPushButton::clicked, this, &QDialog::reject);
   errorRow->addWidget(errorClose);

@@ -1,6 +1,6 @@
 #include "ui/VideoDetails.h"
 
-#include "ui/WindowParts.h"
+#include "ui/DialogParts.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,16 +15,16 @@ namespace brivo::ui {
 
 TfrmVideoAddRemote::TfrmVideoAddRemote(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmVideoAddRemote"));
-  setWindowTitle(UiStr("strVideoAddRemoteCaption", "Importing Remote Videos"));
+  setWindowTitle(S("strVideoAddRemoteCaption", "Importing Remote Videos"));
   auto* layout = new QVBoxLayout(this);
-  QLabel* header = Note(UiStr("strVideoAddRemoteExample", "e.g. http://www.example.com/videos/clip.flv"), this);
+  QLabel* header = Note(S("strVideoAddRemoteExample", "e.g. http://www.example.com/videos/clip.flv"), this);
   header->setStyleSheet(QStringLiteral("background:#DDDDDD; padding:4px 6px;"));
   layout->addWidget(header);
   auto* form = new QFormLayout;
   auto field = [&](const char* name, const char* key, const char* label) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
-    form->addRow(UiStr(key, label), edit);
+    form->addRow(S(key, label), edit);
     return edit;
   };
   m_edTitle = field("edTitle", "strVideoRemoteTitle", "Title");
@@ -33,10 +33,10 @@ TfrmVideoAddRemote::TfrmVideoAddRemote(QWidget* parent) : QDialog(parent) {
   layout->addLayout(form);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* ok = new QPushButton(UiStr("strOK", "OK"), this);
+  auto* ok = new QPushButton(S("strOK", "OK"), this);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(UiStr("strCancel", "Cancel"), this);
+  auto* cancel = new QPushButton(S("strCancel", "Cancel"), this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -54,7 +54,7 @@ QLineEdit* TfrmVideoAddRemote::Field(const char* name) const { return findChild<
 TfrmVideoDetails::TfrmVideoDetails(const TVideoDetails& d, std::function<void()> preview, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmVideoDetails"));
-  setWindowTitle(UiStr("strVideoDetailsCaption", "More About Video Item"));
+  setWindowTitle(S("strVideoDetailsCaption", "More About Video Item"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* texts = new QVBoxLayout;
@@ -81,7 +81,7 @@ TfrmVideoDetails::TfrmVideoDetails(const TVideoDetails& d, std::function<void()>
   top->addWidget(thumb);
   layout->addLayout(top);
   auto* previewRow = new QHBoxLayout;
-  auto* previewButton = new QPushButton(UiStr("strPreview", "Preview"), this);
+  auto* previewButton = new QPushButton(S("strPreview", "Preview"), this);
   previewButton->setObjectName(QStringLiteral("btnPreview"));
   previewButton->setAutoDefault(false);
   previewButton->setEnabled(bool(preview) && !d.PreviewPath.isEmpty());
@@ -93,13 +93,13 @@ TfrmVideoDetails::TfrmVideoDetails(const TVideoDetails& d, std::function<void()>
   layout->addLayout(previewRow);
 
   auto group = [&](const char* key, const char* text, std::initializer_list<std::tuple<const char*, const char*, const char*, QString>> rows) {
-    auto* box = new QGroupBox(UiStr(key, text), this);
+    auto* box = new QGroupBox(S(key, text), this);
     auto* form = new QFormLayout(box);
     for (const auto& [name, captionKey, caption, value] : rows) {
       auto* label = new QLabel(value, box);
       label->setObjectName(QString::fromLatin1(name));
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      form->addRow(UiStr(captionKey, caption), label);
+      form->addRow(S(captionKey, caption), label);
     }
     layout->addWidget(box);
   };
@@ -117,7 +117,7 @@ TfrmVideoDetails::TfrmVideoDetails(const TVideoDetails& d, std::function<void()>
          {"lblDateAddedValue", "strDetailsDateAdded", "Date added", d.DateAdded}});
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  auto* ok = new QPushButton(UiStr("strOK", "OK"), this);
+  auto* ok = new QPushButton(S("strOK", "OK"), this);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
