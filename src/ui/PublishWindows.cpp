@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -54,18 +55,7 @@ TfrmPublishOverwrite::TfrmPublishOverwrite(const QString& publishFolder, const Q
   m_chkOverwrite->setObjectName(QStringLiteral("chkOverwrite"));
   m_chkOverwrite->setChecked(autoOverwrite);
   layout->addWidget(m_chkOverwrite);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* ok = new QPushButton(S("strOK", "OK"), this);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(S("strCancel", "Cancel"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addWidget(OkCancelButtons(this));
   resize(480, 400);
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,18 +32,7 @@ TfrmVideoAddRemote::TfrmVideoAddRemote(QWidget* parent) : QDialog(parent) {
   m_edComment = field("edComment", "strVideoRemoteComment", "Comment");
   m_edUrl = field("edVideoUrl", "strVideoRemoteUrl", "Video Url");
   layout->addLayout(form);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* ok = new QPushButton(S("strOK", "OK"), this);
-  ok->setObjectName(QStringLiteral("btnOk"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(S("strCancel", "Cancel"), this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  layout->addWidget(OkCancelButtons(this));
   resize(440, 180);
 }
 

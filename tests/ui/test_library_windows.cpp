@@ -187,7 +187,7 @@ TEST(PlaylistWindows, RemoteItemOrderDetailsAndThumbnail) {
     dialog->Field("edTitle")->setText(QStringLiteral("Web clip"));
     dialog->Field("edComment")->setText(QStringLiteral("From the web"));
     dialog->Field("edVideoUrl")->setText(QStringLiteral("http://example.com/clip.flv"));
-    Click(dialog, "btnOk");
+    Click(dialog, "btnOK");
   });
   w.Action(QStringLiteral("acProjectAddRemoteItem"))->trigger();
   ASSERT_EQ(project.Videos.Count(), 2);
