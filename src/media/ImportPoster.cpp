@@ -68,7 +68,7 @@ bool WritePosterFrame(const QString& video, const QString& jpeg) {
 
   const double duration = d.format->duration > 0 ? double(d.format->duration) / AV_TIME_BASE : 0.0;
   const double at = duration > 0 ? std::min(PosterSeconds, duration / 2) : 0.0;
-  const int64_t wanted = av_rescale_q(int64_t(at * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base);
+  const int64_t wanted = av_rescale_q(int64_t(at * AV_TIME_BASE), AVRational{1, AV_TIME_BASE}, stream->time_base);
   if (at > 0 && av_seek_frame(d.format, index, wanted, AVSEEK_FLAG_BACKWARD) >= 0)
     avcodec_flush_buffers(d.codec);
 
