@@ -40,7 +40,8 @@ bool Rows(Context& ctx, const QStringList& numbers, const TvpVideoList& list, QL
       PrintError(ctx, QStringLiteral("no archive item %1 (see 'brivo-vp archive list')").arg(n));
       return false;
     }
-    rows->append(row);
+    // A number given twice names one item: counting it twice would report a kept or skipped item.
+    if (!rows->contains(row)) rows->append(row);
   }
   return true;
 }

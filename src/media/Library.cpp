@@ -28,6 +28,16 @@ QString FileNameOf(const QString& path) {
 
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
+// The file an entry names inside its list's folder; empty when the name leads out of it. A
+// project or an archive index from elsewhere may name "../" paths, and the operations delete,
+// overwrite and move the files their entries name.
+QString InFolder(const QString& folder, const QString& relative) {
+  if (folder.isEmpty() || relative.isEmpty()) return {};
+  const QString root = WithSlash(QDir::cleanPath(folder));
+  const QString path = QDir::cleanPath(root + relative);
+  return path.startsWith(root) ? path : QString();
+}
+
 // Copies source over target; false leaves no partial target behind.
 bool CopyOver(const QString& source, const QString& target) {
   if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
@@ -168,9 +178,9 @@ QList<int> TvpLibrary::CopyToArchive(const TvpProject& project, const QList<int>
   std::vector<TvpVideoItem*> touched;
   for (int row : ValidRows(rows, project.Videos.Count())) {
     const TvpVideoItem* item = project.Videos.Items(row);
-    if (item->VideoRemote || item->Url.isEmpty()) continue;
-    const QString sourceVideo = working + item->Url;
-    const QString sourceThumb = item->Thumbs.isEmpty() ? QString() : working + item->Thumbs;
+    const QString sourceVideo = InFolder(working, item->Url);
+    if (item->VideoRemote || sourceVideo.isEmpty()) continue;
+    const QString sourceThumb = InFolder(working, item->Thumbs);
     const QString videoName = FileNameOf(item->Url);
     const QString thumbName = FileNameOf(item->Thumbs);
     flags.add = true;
@@ -226,9 +236,9 @@ QList<int> TvpLibrary::CopyToProject(TvpProject& project, const QList<int>& arch
   std::vector<TvpVideoItem*> touched;
   for (int row : ValidRows(archiveRows, m_archive.Videos.Count())) {
     const TvpVideoItem* item = m_archive.Videos.Items(row);
-    if (item->VideoRemote || item->Url.isEmpty()) continue;
-    const QString sourceVideo = m_archiveFolder + item->Url;
-    const QString sourceThumb = item->Thumbs.isEmpty() ? QString() : m_archiveFolder + item->Thumbs;
+    const QString sourceVideo = InFolder(m_archiveFolder, item->Url);
+    if (item->VideoRemote || sourceVideo.isEmpty()) continue;
+    const QString sourceThumb = InFolder(m_archiveFolder, item->Thumbs);
     const QString videoName = FileNameOf(item->Url);
     const QString thumbName = FileNameOf(item->Thumbs);
     flags.add = true;
@@ -300,13 +310,13 @@ void DeleteRows(TvpVideoList& list, const QList<int>& rows, const QString& folde
   for (auto it = valid.rbegin(); it != valid.rend(); ++it) {
     const TvpVideoItem* item = list.Items(*it);
     if (!item->VideoRemote) {
-      const QString video = item->Url.isEmpty() ? QString() : folder + item->Url;
+      const QString video = InFolder(folder, item->Url);
       if (IsFile(video)) {
         release(video);
         if (!QFile::remove(video)) continue;
       }
     }
-    const QString thumb = item->Thumbs.isEmpty() ? QString() : folder + item->Thumbs;
+    const QString thumb = InFolder(folder, item->Thumbs);
     if (IsFile(thumb)) QFile::remove(thumb);
     list.Delete(*it);
   }
@@ -396,10 +406,10 @@ QString TvpLibrary::CaptureThumbnail(TvpListKind kind, TvpProject* project, int 
   if (folder.isEmpty()) throw Error(QStringLiteral("The Video Archive folder is not set"));
   QString path;
   if (!item->VideoRemote) {
-    if (item->Url.isEmpty()) throw Error(QStringLiteral("The video item names no file"));
-    path = folder + RemoveFileExtension(item->Url) + QStringLiteral(".jpg");
-  } else if (!item->Thumbs.isEmpty()) {
-    path = folder + item->Thumbs;
+    path = item->Url.isEmpty() ? QString() : InFolder(folder, RemoveFileExtension(item->Url) + QStringLiteral(".jpg"));
+    if (path.isEmpty()) throw Error(QStringLiteral("The video item names no file"));
+  } else if (!InFolder(folder, item->Thumbs).isEmpty()) {
+    path = InFolder(folder, item->Thumbs);
   } else {
     const QString videos = playlist ? Folders().WorkingVideoFolder : folder;
     QDir().mkpath(videos);
@@ -421,9 +431,10 @@ bool TvpLibrary::DeleteThumbnail(TvpListKind kind, TvpProject* project, int row)
   TvpVideoList& list = playlist ? project->Videos : m_archive.Videos;
   TvpVideoItem* item = list.Items(row);
   if (!item || item->Thumbs.isEmpty()) return false;
-  const QString path = FolderOf(kind) + item->Thumbs;
-  // A name whose picture is already gone is cleared as well: it would name nothing.
-  if (QFileInfo::exists(path) && !QFile::remove(path)) return false;
+  const QString path = InFolder(FolderOf(kind), item->Thumbs);
+  // A name whose picture is already gone (or lies outside the folder) is cleared as well: it
+  // would name nothing of this list.
+  if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path)) return false;
   item->Thumbs.clear();
   if (playlist)
     project->Modified = true;
@@ -514,8 +525,8 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
       progress.SetText(FormatText(
           Str(QStringLiteral("strMovingVideoArchiveProgressCaption"), QStringLiteral("Moving file \"%s\" ...")), {item->Url}));
       progress.ProcessEvents();
-      const QString source = from + item->Url, target = to + item->Url;
-      bool go = !item->VideoRemote && !item->Url.isEmpty() && IsFile(source);
+      const QString source = InFolder(from, item->Url), target = InFolder(to, item->Url);
+      bool go = !item->VideoRemote && !target.isEmpty() && IsFile(source);
       if (go && QFileInfo::exists(target))
         go = m_interaction.AskYesNo(FormatText(
             Msg(QStringLiteral("msgOverwriteFileConfirm"), QStringLiteral("File \"%s\" already exists. Overwrite ?")), {item->Url}));
@@ -525,7 +536,7 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
       // twice at worst, and loading drops the copy whose video is elsewhere.
       const TvpVideoList before = arrived.Videos;
       QString thumb;
-      if (IsFile(from + item->Thumbs)) {
+      if (IsFile(InFolder(from, item->Thumbs)) && !InFolder(to, item->Thumbs).isEmpty()) {
         const QString name = FileNameOf(item->Thumbs);
         const QString dir = item->Thumbs.left(item->Thumbs.size() - name.size());
         thumb = QFileInfo::exists(to + item->Thumbs) ? dir + UniqueFileName(name, to + dir) : item->Thumbs;

@@ -103,14 +103,17 @@ TEST(CliLibrary, ImportIntoProjectAndArchiveThenUseTheArchive) {
   ASSERT_EQ(archived.size(), 2);
   EXPECT_EQ(archived[1].toObject()[QStringLiteral("videoBitRate")].toInt(), 480);
 
+  // A number given twice names one item, and is no reason to report a failure.
   r = inst.Run({QStringLiteral("archive"), QStringLiteral("to-project"), project, QStringLiteral("1"), QStringLiteral("2"),
-                QStringLiteral("--archive-folder"), archive, QStringLiteral("--on-collision"), QStringLiteral("add")});
+                QStringLiteral("2"), QStringLiteral("--archive-folder"), archive, QStringLiteral("--on-collision"),
+                QStringLiteral("add")});
   ASSERT_EQ(r.code, 0) << r.err.constData();
   videos = Videos(inst, project);
   EXPECT_EQ(videos[videos.size() - 2].toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/My Clip.flv"));
   EXPECT_EQ(videos.last().toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/other.flv"));
 
-  r = inst.Run({QStringLiteral("archive"), QStringLiteral("remove"), QStringLiteral("1"), QStringLiteral("--archive-folder"), archive});
+  r = inst.Run({QStringLiteral("archive"), QStringLiteral("remove"), QStringLiteral("1"), QStringLiteral("1"),
+                QStringLiteral("--archive-folder"), archive});
   ASSERT_EQ(r.code, 0) << r.err.constData();
   archived = Archived(inst, archive);
   ASSERT_EQ(archived.size(), 1);

@@ -221,6 +221,54 @@ TEST_F(LibraryOps, DeleteArchiveItemsRewritesTheIndex) {
   EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + QStringLiteral("a.jpg")));
 }
 
+// A project or an archive index made elsewhere may name files outside its folder: no
+// operation deletes, overwrites, copies or moves them.
+TEST_F(LibraryOps, NamesLeadingOutOfTheFolderTouchNothingOutside) {
+  TempDir outsideRoot;
+  const QString video = outsideRoot.Write(QStringLiteral("victim.flv"), "precious");
+  const QString thumb = outsideRoot.Write(QStringLiteral("victim.jpg"), "precious picture");
+  const auto untouched = [&] {
+    EXPECT_EQ(ReadAll(video), QByteArray("precious"));
+    EXPECT_EQ(ReadAll(thumb), QByteArray("precious picture"));
+  };
+  TvpVideoItem* local = project.Videos.FindOrAdd(1);
+  local->Url = QDir(Working()).relativeFilePath(video);
+  local->Thumbs = QDir(Working()).relativeFilePath(thumb);
+  ASSERT_TRUE(local->Url.startsWith(QStringLiteral("../")));
+  const int remote = library.AddRemoteItem(project, QStringLiteral("Web"), QString(), QStringLiteral("http://h/x.flv"));
+  project.Videos.Items(remote)->Thumbs = local->Thumbs;
+  QImage picture(320, 240, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+
+  EXPECT_THROW(library.CaptureThumbnail(TvpListKind::Playlist, &project, 0, picture), Error);
+  EXPECT_EQ(library.CaptureThumbnail(TvpListKind::Playlist, &project, remote, picture),
+            Folders().WorkingVideoFolder + QStringLiteral("RemoteThumbs.jpg"));
+  EXPECT_TRUE(library.CopyToArchive(project, {0}).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(ArchiveFolder() + QStringLiteral("victim.flv")));
+  EXPECT_TRUE(library.DeleteThumbnail(TvpListKind::Playlist, &project, 0));
+  untouched();
+  local->Thumbs = QDir(Working()).relativeFilePath(thumb);
+  interaction.Then(true);
+  ASSERT_TRUE(library.DeletePlaylistItems(project, {0}));
+  untouched();
+
+  TvpVideoItem* archived = AddArchived(QStringLiteral("kept.flv"));
+  archived->Url = QDir(ArchiveFolder()).relativeFilePath(video);
+  archived->Thumbs = QDir(ArchiveFolder()).relativeFilePath(thumb);
+  interaction.Then(true);
+  ASSERT_TRUE(library.DeleteArchiveItems({0}));
+  untouched();
+
+  // Moving the archive one level deeper would carry "../" names onto other files.
+  archived = AddArchived(QStringLiteral("kept.flv"));
+  archived->Url = QDir(ArchiveFolder()).relativeFilePath(video);
+  RecordingProgress progress;
+  interaction.Then(true);
+  const TArchiveRelocation moved = library.RelocateArchive(ArchiveFolder() + QStringLiteral("deeper/"), progress);
+  EXPECT_EQ(moved.Moved, 0);
+  untouched();
+}
+
 TEST_F(LibraryOps, LoadingDropsEntriesWhoseVideosAreGone) {
   AddArchived(QStringLiteral("here.flv"));
   AddArchived(QStringLiteral("gone.flv"));
