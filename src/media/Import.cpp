@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace brivo {
@@ -296,8 +297,12 @@ struct Run {
 
     // Place and describe.
     Release(placed);
-    if (targetFlags.replace) QFile::remove(placed);
-    if (!QFile::rename(temp, placed)) {
+    // A replacing rename swaps the files in one step, so a failed placing keeps the old video.
+    std::error_code renameError;
+    if (targetFlags.replace)
+      std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(placed).toStdString(),
+                              renameError);
+    if (targetFlags.replace ? bool(renameError) : !QFile::rename(temp, placed)) {
       QFile::remove(temp);
       Fail(TImportErrorKind::Placing, source, 0, placed);
       return false;
