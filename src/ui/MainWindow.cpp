@@ -583,8 +583,9 @@ QWidget* TfrmMain::CreateArchivePage() {
   auto* buttons = new QHBoxLayout;
   auto* add = new QPushButton(S("strArchiveAddVideos", "Add Videos"), page);
   add->setObjectName(QStringLiteral("btnArchiveAddVideos"));
-  // The button runs the import directly, whatever the action's state.
-  connect(add, &QPushButton::clicked, this, [this] { ImportVideos(true, {}); });
+  // The button runs the import directly, whatever the action's state, but through the guard
+  // like every command: a failing import reports its error instead of escaping the event loop.
+  connect(add, &QPushButton::clicked, this, [this] { RunCommand([this] { ImportVideos(true, {}); }); });
   buttons->addWidget(add);
   for (const char* name : {"acArchiveDelete", "acArchiveAddToProject"}) {
     auto* button = new QToolButton(page);

@@ -406,6 +406,26 @@ TEST(MainWindow, DroppedVideoFilesGoToTheImportOfTheirList) {
   EXPECT_EQ(imports[1].second, QStringList{video});
 }
 
+TEST(MainWindow, TheArchivePagesAddButtonReportsAFailingImport) {
+  WindowHarness h(true);
+  int imports = 0;
+  ui::TWindowDialogs dialogs;
+  dialogs.ImportVideos = [&](bool toArchive, const QStringList&) {
+    ++imports;
+    EXPECT_TRUE(toArchive);
+    throw Error(QStringLiteral("archive folder is not writable"));
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  w.Action(QStringLiteral("acViewVideoArchive"))->trigger();
+  auto* add = w.findChild<QPushButton*>(QStringLiteral("btnArchiveAddVideos"));
+  ASSERT_NE(add, nullptr);
+  add->click();
+  EXPECT_EQ(imports, 1);
+  EXPECT_EQ(h.ErrorCount(), 1);
+  EXPECT_TRUE(w.centralWidget()->isEnabled());
+}
+
 TEST(MainWindow, AttachedCommandsRunThroughTheGuardOnlyWhenTheirRuleAllows) {
   WindowHarness h(true, FourVideos);
   int skinCalls = 0;
