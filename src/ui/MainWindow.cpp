@@ -314,8 +314,11 @@ void TfrmMain::CreateMenus() {
   QMenu* language = tools->addMenu(S("strMenuLanguage", "Language"));
   language->setObjectName(QStringLiteral("miLanguage"));
   QAction* english = language->addAction(QStringLiteral("English"));
+  english->setObjectName(QStringLiteral("miLanguageEnglish"));
   english->setCheckable(true);
   english->setChecked(true);
+  // The one language stays checked when chosen again, as a choice among languages does.
+  (new QActionGroup(language))->addAction(english);
   tools->addAction(act("acToolsPreference"));
   tools->addAction(act("acToolsFtpSetting"));
 

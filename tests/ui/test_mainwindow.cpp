@@ -88,6 +88,12 @@ TEST(MainWindow, WithoutTemplatesNewAndCreateAreDisabledAndTheWindowShowsNoProje
   w.Action(QStringLiteral("acProjectSettings"))->trigger();
   EXPECT_EQ(w.Project(), nullptr);
   EXPECT_EQ(h.ErrorCount(), 0);
+
+  // "Language" offers the one checked "English", and choosing it again keeps it checked.
+  auto* english = w.findChild<QAction*>(QStringLiteral("miLanguageEnglish"));
+  ASSERT_NE(english, nullptr);
+  english->trigger();
+  EXPECT_TRUE(english->isChecked());
 }
 
 TEST(MainWindow, EnablingFollowsProjectPageAndSelection) {
