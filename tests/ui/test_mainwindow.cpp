@@ -282,6 +282,31 @@ TEST(MainWindow, InsertAndDeleteAreShortcutsOnlyWhileAListHasFocus) {
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 
+TEST(MainWindow, AListKeepsTheKeyboardAcrossARefillSoDeleteWorksAgain) {
+  WindowHarness h(true, FourVideos);
+  h.Start();
+  TfrmMain& w = *h.window;
+  h.NewProject();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  int deletes = 0;
+  // As the playlist commands do: the list is refilled after the change.
+  w.SetCommand(QStringLiteral("acProjectDeleteItem"), [&] {
+    ++deletes;
+    w.FillPlaylistView(w.Project()->Videos);
+    w.PlaylistView()->selectRow(0);
+  });
+  QTableWidget* list = w.PlaylistView();
+  list->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 1000));
+  h.Select(list, {0});
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(deletes, 1);
+  EXPECT_TRUE(list->hasFocus());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : list, Qt::Key_Delete);
+  EXPECT_EQ(deletes, 2);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
 TEST(MainWindow, VanishedArchiveFilesAreDroppedAtStartAndTheArchiveStatusShowsTotals) {
   WindowHarness h(true);
   WriteVideoIndex(h.archiveFolder, QStringLiteral("VideoArchive.xml"),
