@@ -856,7 +856,14 @@ void TfrmMain::FirstShowing() {
   ShowPage(Page::Editor);
   RefreshProjectInfo();
   ShowVideoItem(nullptr, -1);
-  LoadArchive();
+  try {
+    LoadArchive();
+  } catch (const Error& e) {
+    // An unreadable index is reported, left as it is on disk, and the start goes on with an
+    // empty archive: the start wizard still opens.
+    m_archive.Videos.Clear();
+    m_interaction->ShowError(e.Text());
+  }
   FillArchiveView(m_archive.Videos);
   if (m_lvArchive->rowCount() > 0) m_lvArchive->selectRow(0);
   UpdateActionStates();

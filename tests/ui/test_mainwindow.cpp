@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +347,30 @@ TEST(MainWindow, VanishedArchiveFilesAreDroppedAtStartAndTheArchiveStatusShowsTo
   stored.LoadFromFile(h.archiveFolder + QStringLiteral("VideoArchive.xml"));
   EXPECT_EQ(stored.Videos.Items(0)->Title, u"Renamed A");
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST(MainWindow, ABrokenArchiveIndexIsReportedAndTheStartGoesOnWithoutOverwritingIt) {
+  WindowHarness h(true);
+  const QString index = h.archiveFolder + QStringLiteral("VideoArchive.xml");
+  QFile file(index);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\"");
+  file.close();
+  int wizards = 0;
+  ui::TWindowDialogs dialogs;
+  dialogs.StartWizard = [&](const ui::TStartWizardRequest&) {
+    ++wizards;
+    return ui::TStartWizardResult{};
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizards > 0; }, 2000));
+  EXPECT_EQ(h.ErrorCount(), 1);
+  EXPECT_EQ(w.Archive().Videos.Count(), 0);
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 0);
+  EXPECT_TRUE(Enabled(w, "acFileNew"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\""));
 }
 
 TEST(MainWindow, SidePanelEditsChangeThePlaylistItemAndMarkTheProject) {
