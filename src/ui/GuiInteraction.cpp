@@ -127,8 +127,10 @@ TBusyGuard::TBusyGuard(QWidget* window) {
   } else if (window) {
     parts << window;
   }
+  QWidget* focus = QApplication::focusWidget();
   for (QWidget* part : parts)
     if (part && part->isEnabled()) {
+      if (focus && (part == focus || part->isAncestorOf(focus))) m_focus = focus;
       part->setEnabled(false);
       m_disabled << part;
     }
@@ -137,6 +139,10 @@ TBusyGuard::TBusyGuard(QWidget* window) {
 TBusyGuard::~TBusyGuard() {
   for (const QPointer<QWidget>& part : m_disabled)
     if (part) part->setEnabled(true);
+  // Disabling pushed the keyboard focus out of the window; the control that had it gets it
+  // back, so that keys bound to it (a list's Insert and Delete) keep working.
+  if (m_focus && m_focus->isEnabled() && m_focus->isVisible() && QApplication::focusWidget() != m_focus)
+    m_focus->setFocus();
   QApplication::restoreOverrideCursor();
 }
 

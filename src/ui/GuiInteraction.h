@@ -44,6 +44,7 @@ class TBusyGuard {
 
  private:
   QList<QPointer<QWidget>> m_disabled;
+  QPointer<QWidget> m_focus;
 };
 
 }  // namespace brivo::ui

@@ -314,8 +314,11 @@ void TfrmMain::CreateMenus() {
   QMenu* language = tools->addMenu(S("strMenuLanguage", "Language"));
   language->setObjectName(QStringLiteral("miLanguage"));
   QAction* english = language->addAction(QStringLiteral("English"));
+  english->setObjectName(QStringLiteral("miLanguageEnglish"));
   english->setCheckable(true);
   english->setChecked(true);
+  // The one language stays checked when chosen again, as a choice among languages does.
+  (new QActionGroup(language))->addAction(english);
   tools->addAction(act("acToolsPreference"));
   tools->addAction(act("acToolsFtpSetting"));
 
@@ -583,8 +586,9 @@ QWidget* TfrmMain::CreateArchivePage() {
   auto* buttons = new QHBoxLayout;
   auto* add = new QPushButton(S("strArchiveAddVideos", "Add Videos"), page);
   add->setObjectName(QStringLiteral("btnArchiveAddVideos"));
-  // The button runs the import directly, whatever the action's state.
-  connect(add, &QPushButton::clicked, this, [this] { ImportVideos(true, {}); });
+  // The button runs the import directly, whatever the action's state, but through the guard
+  // like every command: a failing import reports its error instead of escaping the event loop.
+  connect(add, &QPushButton::clicked, this, [this] { RunCommand([this] { ImportVideos(true, {}); }); });
   buttons->addWidget(add);
   for (const char* name : {"acArchiveDelete", "acArchiveAddToProject"}) {
     auto* button = new QToolButton(page);
@@ -852,7 +856,14 @@ void TfrmMain::FirstShowing() {
   ShowPage(Page::Editor);
   RefreshProjectInfo();
   ShowVideoItem(nullptr, -1);
-  LoadArchive();
+  try {
+    LoadArchive();
+  } catch (const Error& e) {
+    // An unreadable index is reported, left as it is on disk, and the start goes on with an
+    // empty archive: the start wizard still opens.
+    m_archive.Videos.Clear();
+    m_interaction->ShowError(e.Text());
+  }
   FillArchiveView(m_archive.Videos);
   if (m_lvArchive->rowCount() > 0) m_lvArchive->selectRow(0);
   UpdateActionStates();

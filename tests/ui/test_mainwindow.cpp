@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,12 @@ TEST(MainWindow, WithoutTemplatesNewAndCreateAreDisabledAndTheWindowShowsNoProje
   w.Action(QStringLiteral("acProjectSettings"))->trigger();
   EXPECT_EQ(w.Project(), nullptr);
   EXPECT_EQ(h.ErrorCount(), 0);
+
+  // "Language" offers the one checked "English", and choosing it again keeps it checked.
+  auto* english = w.findChild<QAction*>(QStringLiteral("miLanguageEnglish"));
+  ASSERT_NE(english, nullptr);
+  english->trigger();
+  EXPECT_TRUE(english->isChecked());
 }
 
 TEST(MainWindow, EnablingFollowsProjectPageAndSelection) {
@@ -276,6 +283,31 @@ TEST(MainWindow, InsertAndDeleteAreShortcutsOnlyWhileAListHasFocus) {
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 
+TEST(MainWindow, AListKeepsTheKeyboardAcrossARefillSoDeleteWorksAgain) {
+  WindowHarness h(true, FourVideos);
+  h.Start();
+  TfrmMain& w = *h.window;
+  h.NewProject();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  int deletes = 0;
+  // As the playlist commands do: the list is refilled after the change.
+  w.SetCommand(QStringLiteral("acProjectDeleteItem"), [&] {
+    ++deletes;
+    w.FillPlaylistView(w.Project()->Videos);
+    w.PlaylistView()->selectRow(0);
+  });
+  QTableWidget* list = w.PlaylistView();
+  list->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 1000));
+  h.Select(list, {0});
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(deletes, 1);
+  EXPECT_TRUE(list->hasFocus());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : list, Qt::Key_Delete);
+  EXPECT_EQ(deletes, 2);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
 TEST(MainWindow, VanishedArchiveFilesAreDroppedAtStartAndTheArchiveStatusShowsTotals) {
   WindowHarness h(true);
   WriteVideoIndex(h.archiveFolder, QStringLiteral("VideoArchive.xml"),
@@ -315,6 +347,30 @@ TEST(MainWindow, VanishedArchiveFilesAreDroppedAtStartAndTheArchiveStatusShowsTo
   stored.LoadFromFile(h.archiveFolder + QStringLiteral("VideoArchive.xml"));
   EXPECT_EQ(stored.Videos.Items(0)->Title, u"Renamed A");
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+TEST(MainWindow, ABrokenArchiveIndexIsReportedAndTheStartGoesOnWithoutOverwritingIt) {
+  WindowHarness h(true);
+  const QString index = h.archiveFolder + QStringLiteral("VideoArchive.xml");
+  QFile file(index);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\"");
+  file.close();
+  int wizards = 0;
+  ui::TWindowDialogs dialogs;
+  dialogs.StartWizard = [&](const ui::TStartWizardRequest&) {
+    ++wizards;
+    return ui::TStartWizardResult{};
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizards > 0; }, 2000));
+  EXPECT_EQ(h.ErrorCount(), 1);
+  EXPECT_EQ(w.Archive().Videos.Count(), 0);
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 0);
+  EXPECT_TRUE(Enabled(w, "acFileNew"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\""));
 }
 
 TEST(MainWindow, SidePanelEditsChangeThePlaylistItemAndMarkTheProject) {
@@ -404,6 +460,26 @@ TEST(MainWindow, DroppedVideoFilesGoToTheImportOfTheirList) {
   EXPECT_TRUE(imports[0].first);
   EXPECT_FALSE(imports[1].first);
   EXPECT_EQ(imports[1].second, QStringList{video});
+}
+
+TEST(MainWindow, TheArchivePagesAddButtonReportsAFailingImport) {
+  WindowHarness h(true);
+  int imports = 0;
+  ui::TWindowDialogs dialogs;
+  dialogs.ImportVideos = [&](bool toArchive, const QStringList&) {
+    ++imports;
+    EXPECT_TRUE(toArchive);
+    throw Error(QStringLiteral("archive folder is not writable"));
+  };
+  h.Start(dialogs);
+  TfrmMain& w = *h.window;
+  w.Action(QStringLiteral("acViewVideoArchive"))->trigger();
+  auto* add = w.findChild<QPushButton*>(QStringLiteral("btnArchiveAddVideos"));
+  ASSERT_NE(add, nullptr);
+  add->click();
+  EXPECT_EQ(imports, 1);
+  EXPECT_EQ(h.ErrorCount(), 1);
+  EXPECT_TRUE(w.centralWidget()->isEnabled());
 }
 
 TEST(MainWindow, AttachedCommandsRunThroughTheGuardOnlyWhenTheirRuleAllows) {
