@@ -116,7 +116,18 @@ void TvpLibrary::LoadArchive() {
   m_archive.Videos.Clear();
   const QString index = m_archiveFolder + VideoArchiveFileName;
   if (m_archiveFolder.isEmpty() || !QFileInfo::exists(index)) return;
-  m_archive.LoadFromFile(index);
+  try {
+    m_archive.LoadFromFile(index);
+  } catch (const Error& e) {
+    // The next change of the archive writes a new index: the unreadable one moves aside first,
+    // so whatever it still holds can be recovered by hand.
+    m_archive.Videos.Clear();
+    const QString kept = m_archiveFolder + UniqueFileName(QStringLiteral("VideoArchive.unreadable.xml"), m_archiveFolder);
+    if (!QFile::rename(index, kept)) throw;
+    throw Error(e.Text() + QStringLiteral("\r\n") +
+                FormatText(Msg(QStringLiteral("msgArchiveIndexKept"), QStringLiteral("The unreadable index was kept as %s.")),
+                           {kept}));
+  }
   const int before = m_archive.Videos.Count();
   for (int i = before - 1; i >= 0; --i)
     if (!IsFile(m_archiveFolder + m_archive.Videos.Items(i)->Url)) m_archive.Videos.Delete(i);

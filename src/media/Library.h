@@ -63,7 +63,8 @@ class TvpLibrary {
   void SetReleaseMedia(std::function<void(const QString& path)> release) { m_release = std::move(release); }
 
   // Reads the archive folder's index; entries whose videos are gone drop out and the index is
-  // rewritten. An absent index gives an empty archive. Throws Error for an unreadable index.
+  // rewritten. An absent index gives an empty archive. Throws Error for an unreadable index,
+  // after moving it aside (VideoArchive.unreadable.xml) so that no later write replaces it.
   void LoadArchive();
   // Rewrites the index atomically (creating the folder); throws Error.
   void SaveArchiveIndex();

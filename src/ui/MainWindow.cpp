@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "ftp/FtpAccount.h"
+#include "media/Library.h"
 #include "ui/GuiInteraction.h"
 #include "ui/MiniPlayer.h"
 #include "ui/ProgressWindow.h"
@@ -51,7 +52,6 @@ namespace {
 const QString SectionStyle = QStringLiteral("background:#DDDDDD; font-weight:bold; padding:3px 6px;");
 const QString HeaderStyle = QStringLiteral("background:#999999; color:white; font-weight:bold; padding:4px 6px;");
 const QString LinkStyle = QStringLiteral("color:#0645AD; text-decoration:underline;");
-const QString ArchiveIndexName = QStringLiteral("VideoArchive.xml");
 
 QLabel* SectionBar(const QString& text, QWidget* parent, const QString& style = SectionStyle) {
   auto* label = new QLabel(text, parent);
@@ -859,8 +859,8 @@ void TfrmMain::FirstShowing() {
   try {
     LoadArchive();
   } catch (const Error& e) {
-    // An unreadable index is reported, left as it is on disk, and the start goes on with an
-    // empty archive: the start wizard still opens.
+    // An unreadable index is reported (the library moved it aside, so no later write replaces
+    // it), and the start goes on with an empty archive: the start wizard still opens.
     m_archive.Videos.Clear();
     m_interaction->ShowError(e.Text());
   }
@@ -871,16 +871,9 @@ void TfrmMain::FirstShowing() {
 }
 
 void TfrmMain::LoadArchive() {
-  m_archive.Videos.Clear();
-  const QString folder = ArchiveFolder();
-  const QString index = folder + ArchiveIndexName;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QFileInfo::exists(index)) return;
-  m_archive.LoadFromFile(index);
-  // Videos deleted outside the program drop out of the archive, and the index follows.
-  for (int i = m_archive.Videos.Count() - 1; i >= 0; --i)
-    if (!QFileInfo::exists(folder + m_archive.Videos.Items(i)->Url)) m_archive.Videos.Delete(i);
-  m_archive.Videos.Renumber();
-  m_archive.SaveToFile(index);
+  TvpLibrary library(m_archive, *m_interaction);
+  library.SetArchiveFolder(ArchiveFolder());
+  library.LoadArchive();
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -1210,10 +1203,9 @@ void TfrmMain::ApplyItemText(bool title) {
 }
 
 void TfrmMain::SaveArchiveIndex() {
-  const QString folder = ArchiveFolder();
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  m_archive.SaveToFile(folder + ArchiveIndexName);
+  TvpLibrary library(m_archive, *m_interaction);
+  library.SetArchiveFolder(ArchiveFolder());
+  library.SaveArchiveIndex();
 }
 
 void TfrmMain::EditShownItem() {

@@ -146,9 +146,10 @@ TEST(CliLibrary, BadArgumentsAndFailures) {
     EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString() << "\n" << r.err.constData();
     EXPECT_TRUE(r.err.contains(c.says)) << r.err.constData();
   }
-  // A broken index is reported, not overwritten.
+  // A broken index is reported and moved aside, never overwritten by a later change.
   WriteFile(archive + QStringLiteral("/VideoArchive.xml"), "<VideoArchive><Videos><Video>");
   const auto r = inst.Run({QStringLiteral("archive"), QStringLiteral("list"), QStringLiteral("--archive-folder"), archive});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(ReadAll(archive + QStringLiteral("/VideoArchive.xml")), QByteArray("<VideoArchive><Videos><Video>"));
+  EXPECT_TRUE(r.err.contains("VideoArchive.unreadable.xml")) << r.err.constData();
+  EXPECT_EQ(ReadAll(archive + QStringLiteral("/VideoArchive.unreadable.xml")), QByteArray("<VideoArchive><Videos><Video>"));
 }

@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/Preferences.h"
 #include "model/Project.h"
+#include "media/Library.h"
 #include "ui/MainWindow.h"
 #include "ui/MiniPlayer.h"
 #include "ui/ProgressWindow.h"
@@ -369,8 +370,15 @@ TEST(MainWindow, ABrokenArchiveIndexIsReportedAndTheStartGoesOnWithoutOverwritin
   EXPECT_EQ(w.Archive().Videos.Count(), 0);
   EXPECT_EQ(w.ArchiveView()->rowCount(), 0);
   EXPECT_TRUE(Enabled(w, "acFileNew"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\""));
+  // The unreadable index moved aside, where the archive's next write cannot replace it.
+  const QString kept = h.archiveFolder + QStringLiteral("VideoArchive.unreadable.xml");
+  EXPECT_TRUE(h.interaction.EventsOf(QStringLiteral("Error")).first().text.contains(kept));
+  EXPECT_EQ(ReadAll(kept), QByteArray("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\""));
+  TvpLibrary library(w.Archive(), h.interaction);
+  library.SetArchiveFolder(h.archiveFolder);
+  library.SaveArchiveIndex();
+  EXPECT_TRUE(QFileInfo::exists(index));
+  EXPECT_EQ(ReadAll(kept), QByteArray("<?xml version=\"1.0\"?><VideoArchive><Video Id=\"1\""));
 }
 
 TEST(MainWindow, SidePanelEditsChangeThePlaylistItemAndMarkTheProject) {
