@@ -231,6 +231,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
     fileGrid->addWidget(new QLabel(S(key, text), this), row, 0);
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fileGrid->addWidget(label, row, 1);
     return label;
@@ -288,10 +289,12 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   errorGrid->addWidget(new QLabel(S("strVideoFileName", "File Name:"), this), 0, 0);
   m_lblErrorFilenameValue = new QLabel(this);
   m_lblErrorFilenameValue->setObjectName(QStringLiteral("lblErrorFilenameValue"));
+  m_lblErrorFilenameValue->setTextFormat(Qt::PlainText);
   errorGrid->addWidget(m_lblErrorFilenameValue, 0, 1);
   errorGrid->addWidget(new QLabel(S("strVideoFolder", "Folder:"), this), 1, 0);
   m_lblErrorFileLocation = new QLabel(this);
   m_lblErrorFileLocation->setObjectName(QStringLiteral("lblErrorFileLocation"));
+  m_lblErrorFileLocation->setTextFormat(Qt::PlainText);
   errorGrid->addWidget(m_lblErrorFileLocation, 1, 1);
   errorGrid->setColumnStretch(1, 1);
   error->addLayout(errorGrid);

@@ -308,3 +308,27 @@ TEST(ArchiveWindows, CopyBothWaysDeleteAndRelocate) {
   EXPECT_EQ(w.ArchiveView()->rowCount(), 2);
   EXPECT_EQ(h.ErrorCount(), 0);
 }
+
+// Names and titles come from the user's files and typing: a window shows them as they stand,
+// never as markup ("<i>" in a file name, "<b>" in a title).
+TEST(LibraryWindows, NamesAndTitlesShownAsTheyStand) {
+  WindowHarness h(false);
+  // What the label puts on screen: for markup the rendered text, otherwise the text itself.
+  const auto shown = [](QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    return label->selectedText().toStdString();
+  };
+  const QString question = QStringLiteral("Item with filename \"<i>clip</i>.flv\" already exists in project. Overwrite?");
+  TfrmItemOverwriteConfirm confirm(question);
+  EXPECT_EQ(shown(Child<QLabel>(&confirm, "lbMessage")), question.toStdString());
+
+  TVideoDetails details;
+  details.Title = QStringLiteral("<b>Intro</b> & more");
+  details.Comment = QStringLiteral("<font color=red>shot</font> at dawn");
+  details.FileName = QStringLiteral("<u>intro</u>.flv");
+  TfrmVideoDetails window(details, {});
+  EXPECT_EQ(shown(Child<QLabel>(&window, "lblTitle")), details.Title.toStdString());
+  EXPECT_EQ(shown(Child<QLabel>(&window, "lblComment")), details.Comment.toStdString());
+  EXPECT_EQ(shown(Child<QLabel>(&window, "lblFileNameValue")), details.FileName.toStdString());
+}
