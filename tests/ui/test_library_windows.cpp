@@ -332,3 +332,26 @@ TEST(LibraryWindows, NamesAndTitlesShownAsTheyStand) {
   EXPECT_EQ(shown(Child<QLabel>(&window, "lblComment")), details.Comment.toStdString());
   EXPECT_EQ(shown(Child<QLabel>(&window, "lblFileNameValue")), details.FileName.toStdString());
 }
+
+// The quality and the size are two separate choices: picking one never clears the other.
+TEST(ImportWindow, QualityAndSizeChosenIndependently) {
+  WindowHarness h(false);
+  TImportRequest request;
+  request.TargetFolder = QDir::tempPath() + u'/';
+  request.Quality = TQualityPreset::Best;
+  TfrmVideoAdd dialog(request, false, h.interaction, {});
+  dialog.show();
+  Child<QRadioButton>(&dialog, "rbOriginal50Size")->click();
+  Child<QRadioButton>(&dialog, "rbChooseQualityCustom")->click();
+  Child<QRadioButton>(&dialog, "rbOriginal25Size")->click();
+  EXPECT_TRUE(Child<QRadioButton>(&dialog, "rbChooseQualityCustom")->isChecked());
+  EXPECT_FALSE(Child<QRadioButton>(&dialog, "rbChooseQualityBest")->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(&dialog, "rbOriginal25Size")->isChecked());
+  for (const char* other : {"rbOriginalSize", "rbOriginal75Size", "rbOriginal50Size"})
+    EXPECT_FALSE(Child<QRadioButton>(&dialog, other)->isChecked()) << other;
+  EXPECT_TRUE(Child<QPushButton>(&dialog, "bbChooseImport")->isEnabled());
+  const TImportRequest chosen = dialog.Request();
+  ASSERT_TRUE(chosen.Quality.has_value());
+  EXPECT_EQ(*chosen.Quality, TQualityPreset::Custom);
+  EXPECT_EQ(chosen.SizeFactor, 0.25);
+}
