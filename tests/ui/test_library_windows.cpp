@@ -14,6 +14,7 @@
 #include "ui/VideoDetails.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -183,7 +184,12 @@ TEST(PlaylistWindows, RemoteItemOrderDetailsAndThumbnail) {
   TvpProject& project = *w.Project();
   ASSERT_EQ(project.Videos.Count(), 1);
 
-  WhenShown<TfrmVideoAddRemote>([](TfrmVideoAddRemote* dialog) {
+  // Windows for the user to work in never open under the wait cursor.
+  const auto waiting = [] {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  WhenShown<TfrmVideoAddRemote>([&](TfrmVideoAddRemote* dialog) {
+    EXPECT_FALSE(waiting());
     dialog->Field("edTitle")->setText(QStringLiteral("Web clip"));
     dialog->Field("edComment")->setText(QStringLiteral("From the web"));
     dialog->Field("edVideoUrl")->setText(QStringLiteral("http://example.com/clip.flv"));
@@ -210,6 +216,7 @@ TEST(PlaylistWindows, RemoteItemOrderDetailsAndThumbnail) {
   h.Select(w.PlaylistView(), {0});
   bool detailed = false;
   WhenShown<TfrmVideoDetails>([&](TfrmVideoDetails* details) {
+    EXPECT_FALSE(waiting());
     EXPECT_EQ(details->windowTitle(), u"More About Video Item");
     EXPECT_EQ(details->Value("lblTitle"), u"Web clip");
     EXPECT_EQ(details->Value("lblFileNameValue"), u"http://example.com/clip.flv");
