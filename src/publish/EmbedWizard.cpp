@@ -79,6 +79,11 @@ void TEmbedWizard::SetFullSize(bool on) {
 
 bool TEmbedWizard::ChooseTargetPage(const QString& path, Interaction& interaction) {
   if (path.isEmpty()) return false;
+  // A page that cannot be read leaves no earlier choice behind: the path field is emptied, so
+  // Next must not go on with a page the user no longer sees.
+  m_targetPath.clear();
+  m_targetName.clear();
+  m_targetExtension.clear();
   if (LinesHaveEmbedSymbol(ReadPageLines(path), m_values.Symbol)) {
     m_targetPath = path;
     m_targetName = QFileInfo(path).fileName();
@@ -88,9 +93,6 @@ bool TEmbedWizard::ChooseTargetPage(const QString& path, Interaction& interactio
   }
   interaction.ShowWarning(
       Msg(QStringLiteral("msgNoEmbedSymbol"), QStringLiteral("No embed symbol in source file")));
-  m_targetPath.clear();
-  m_targetName.clear();
-  m_targetExtension.clear();
   return false;
 }
 

@@ -89,7 +89,9 @@ QString DefaultPublishFolderName(const QString& title) {
 }
 
 QString PublishFolderOf(const QString& location, const QString& folderName) {
-  return WithSlash(location + folderName);
+  // A location read from a hand-edited preference may lack its separator; the folder name
+  // would then be glued to the location's last folder.
+  return WithSlash(WithSlash(QDir::fromNativeSeparators(location)) + folderName);
 }
 
 QStringList PublishOverwriteList(const QString& sourceFolder, const QString& publishFolder) {
@@ -132,7 +134,8 @@ TPublishResult PublishPlayer(const TPublishSource& source, TPublishRequest& requ
   result.PublishFolder = PublishFolderOf(request.Location, request.FolderName);
   const QString& publish = result.PublishFolder;
 
-  if (publish.isEmpty() || !QDir().mkpath(publish)) {
+  // Without a location the folder would land wherever the program happens to run.
+  if (publish.isEmpty() || QDir::isRelativePath(publish) || !QDir().mkpath(publish)) {
     interaction.ShowError(FormatS(
         Msg(QStringLiteral("msgCannotCreateDirectory"), QStringLiteral("Cannot create directory \"%s\"")),
         publish));

@@ -23,6 +23,8 @@ QLabel* DialogHeader(const QString& text, QWidget* parent) {
 
 QLabel* Note(const QString& text, QWidget* parent, const QString& colour, bool bold) {
   auto* label = new QLabel(text, parent);
+  // File names, titles and server replies are shown as they stand, never read as markup.
+  label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   QString style;
   if (!colour.isEmpty()) style += QStringLiteral("color:%1;").arg(colour);

@@ -234,6 +234,7 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
     grid->addWidget(new QLabel(S(key, text), info), row, column, Qt::AlignRight);
     auto* label = new QLabel(info);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("font-weight:bold;"));
     label->setMinimumWidth(60);
     grid->addWidget(label, row, column + 1);
@@ -316,10 +317,12 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   uploadGrid->addWidget(new QLabel(S("strFtpUploadingFile", "Uploading File"), this), 0, 0);
   m_lblUploadLocal = new QLabel(this);
   m_lblUploadLocal->setObjectName(QStringLiteral("lblUploadLocal"));
+  m_lblUploadLocal->setTextFormat(Qt::PlainText);
   uploadGrid->addWidget(m_lblUploadLocal, 0, 1);
   uploadGrid->addWidget(new QLabel(S("strFtpToLocation", "To Location"), this), 1, 0);
   m_lblUploadRemote = new QLabel(this);
   m_lblUploadRemote->setObjectName(QStringLiteral("lblUploadRemote"));
+  m_lblUploadRemote->setTextFormat(Qt::PlainText);
   uploadGrid->addWidget(m_lblUploadRemote, 1, 1);
   uploadGrid->setColumnStretch(1, 1);
   uploading->addLayout(uploadGrid);

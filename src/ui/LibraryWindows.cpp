@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace brivo::ui {
 
@@ -256,31 +257,33 @@ TAttachedWindows AttachWindows(TfrmMain& w) {
   // command, which a busy main window would refuse.
   TfrmPublishing* publishing = windows.Publishing;
   w.SetCommand(QStringLiteral("acFilePublish"), [&w, publishing] { Publish(w, *publishing); }, false);
+  // Commands that open a window for the user are not busy: a busy command keeps the wait
+  // cursor over everything, the window it opens included.
   w.SetCommand(QStringLiteral("acViewPreviewProject"), [&w] {
     if (TvpProject* project = w.Project()) PreviewProject(*project, &w);
-  });
+  }, false);
   w.SetCommand(QStringLiteral("ViewFullSize"), [&w] {
     const TvpVideoItem* item = w.ShownItem();
     if (!item) return;
     PreviewVideoItem(w.VideoPathOf(w.ShownList(), w.ShownRow()), item->Title, item->Width, item->Height, &w);
-  });
+  }, false);
 
   // The playlist and archive commands share one library over the window's archive.
   auto library = std::make_shared<LibraryCommands>(w);
   w.Dialogs().ImportVideos = [library](bool toArchive, const QStringList& files) { library->Import(toArchive, files); };
   w.Dialogs().RelocateArchive = [library](const QString& oldFolder) { library->Relocate(oldFolder); };
-  const std::pair<const char*, void (LibraryCommands::*)()> commands[] = {
-      {"acProjectAddRemoteItem", &LibraryCommands::AddRemote},
-      {"acProjectAddToArchive", &LibraryCommands::AddToArchive},
-      {"acArchiveAddToProject", &LibraryCommands::AddToProject},
-      {"acProjectDeleteItem", &LibraryCommands::DeletePlaylist},
-      {"acArchiveDelete", &LibraryCommands::DeleteArchive},
-      {"CaptureThumbnail", &LibraryCommands::CaptureThumbnail},
-      {"DeleteThumbnail", &LibraryCommands::DeleteThumbnail},
-      {"Details", &LibraryCommands::Details},
+  const std::tuple<const char*, void (LibraryCommands::*)(), bool> commands[] = {
+      {"acProjectAddRemoteItem", &LibraryCommands::AddRemote, false},
+      {"acProjectAddToArchive", &LibraryCommands::AddToArchive, true},
+      {"acArchiveAddToProject", &LibraryCommands::AddToProject, true},
+      {"acProjectDeleteItem", &LibraryCommands::DeletePlaylist, true},
+      {"acArchiveDelete", &LibraryCommands::DeleteArchive, true},
+      {"CaptureThumbnail", &LibraryCommands::CaptureThumbnail, true},
+      {"DeleteThumbnail", &LibraryCommands::DeleteThumbnail, true},
+      {"Details", &LibraryCommands::Details, false},
   };
-  for (const auto& [name, method] : commands)
-    w.SetCommand(QString::fromLatin1(name), [library, method = method] { (library.get()->*method)(); });
+  for (const auto& [name, method, busy] : commands)
+    w.SetCommand(QString::fromLatin1(name), [library, method = method] { (library.get()->*method)(); }, busy);
   w.SetCommand(QStringLiteral("acProjectMoveUp"), [library] { library->Move(true); });
   w.SetCommand(QStringLiteral("acProjectMoveDown"), [library] { library->Move(false); });
   return windows;

@@ -63,6 +63,7 @@ TfrmPreview::TfrmPreview(const TPreviewPage& page, std::unique_ptr<TPreviewServe
   top->setContentsMargins(8, 6, 8, 6);
   auto* title = new QLabel(page.Title, m_topBar);
   title->setObjectName(QStringLiteral("lblTitle"));
+  title->setTextFormat(Qt::PlainText);
   title->setStyleSheet(QStringLiteral("font-weight:bold;"));
   auto* information = new QLabel(page.Information, m_topBar);
   information->setObjectName(QStringLiteral("lblInformation"));

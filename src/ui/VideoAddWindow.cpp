@@ -5,6 +5,7 @@
 #include "ui/DialogParts.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -146,9 +147,13 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   QVBoxLayout* choose = page();
   choose->addWidget(Title(S("strVideoAddSelectQuality", "Select Video Quality"), this));
   auto* quality = new QGridLayout;
+  // The quality and the size buttons end up on one page: without groups of their own, Qt would
+  // make all eight one exclusive set, and picking a size would clear the quality.
+  auto* qualityGroup = new QButtonGroup(this);
   auto preset = [&](int row, const char* name, TQualityPreset which, const char* hintKey, const char* hint) {
     auto* button = new QRadioButton(QualityPresetName(which), this);
     button->setObjectName(QString::fromLatin1(name));
+    qualityGroup->addButton(button);
     quality->addWidget(button, row, 0);
     if (hintKey) quality->addWidget(new QLabel(S(hintKey, hint), this), row, 1);
     connect(button, &QRadioButton::toggled, this, &TfrmVideoAdd::UpdateImportEnabled);
@@ -184,6 +189,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
 
   choose->addWidget(Title(S("strVideoAddSelectSize", "Select Video Size"), this));
   auto* sizes = new QGridLayout;
+  auto* sizeGroup = new QButtonGroup(this);
   const char* const sizeNames[] = {"rbOriginalSize", "rbOriginal75Size", "rbOriginal50Size", "rbOriginal25Size"};
   const char* const sizeKeys[] = {"strVideoSizeOriginal", "strVideoSize75", "strVideoSize50", "strVideoSize25"};
   const char* const sizeTexts[] = {"Original Size", "75% of Original Size", "50% of Original Size",
@@ -191,6 +197,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   for (int i = 0; i < 4; ++i) {
     auto* button = new QRadioButton(S(sizeKeys[i], sizeTexts[i]), this);
     button->setObjectName(QString::fromLatin1(sizeNames[i]));
+    sizeGroup->addButton(button);
     sizes->addWidget(button, i / 2, i % 2);
     m_sizes << button;
   }
@@ -231,6 +238,7 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
     fileGrid->addWidget(new QLabel(S(key, text), this), row, 0);
     auto* label = new QLabel(this);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fileGrid->addWidget(label, row, 1);
     return label;
@@ -288,10 +296,12 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   errorGrid->addWidget(new QLabel(S("strVideoFileName", "File Name:"), this), 0, 0);
   m_lblErrorFilenameValue = new QLabel(this);
   m_lblErrorFilenameValue->setObjectName(QStringLiteral("lblErrorFilenameValue"));
+  m_lblErrorFilenameValue->setTextFormat(Qt::PlainText);
   errorGrid->addWidget(m_lblErrorFilenameValue, 0, 1);
   errorGrid->addWidget(new QLabel(S("strVideoFolder", "Folder:"), this), 1, 0);
   m_lblErrorFileLocation = new QLabel(this);
   m_lblErrorFileLocation->setObjectName(QStringLiteral("lblErrorFileLocation"));
+  m_lblErrorFileLocation->setTextFormat(Qt::PlainText);
   errorGrid->addWidget(m_lblErrorFileLocation, 1, 1);
   errorGrid->setColumnStretch(1, 1);
   error->addLayout(errorGrid);

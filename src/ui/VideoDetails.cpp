@@ -88,6 +88,7 @@ TfrmVideoDetails::TfrmVideoDetails(const TVideoDetails& d, std::function<void()>
     for (const auto& [name, captionKey, caption, value] : rows) {
       auto* label = new QLabel(value, box);
       label->setObjectName(QString::fromLatin1(name));
+      label->setTextFormat(Qt::PlainText);
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
       form->addRow(S(captionKey, caption), label);
     }

@@ -88,6 +88,7 @@ TEST(PublishRun, FolderNames) {
     EXPECT_EQ(DefaultPublishFolderName(QString::fromLatin1(title)), QString::fromLatin1(name)) << title;
   EXPECT_EQ(PublishFolderOf(QStringLiteral("/srv/www/"), QStringLiteral("player")), u"/srv/www/player/");
   EXPECT_EQ(PublishFolderOf(QStringLiteral("/srv/www/"), QString()), u"/srv/www/");
+  EXPECT_EQ(PublishFolderOf(QStringLiteral("/srv/www"), QStringLiteral("player")), u"/srv/www/player/");
 }
 
 TEST(PublishRun, FirstPublishWritesTheServableFolderWithoutAsking) {
@@ -227,6 +228,12 @@ TEST(PublishRun, FailuresBeforeTheCopy) {
   EXPECT_EQ(fx.ui.EventsOf(QStringLiteral("Error"))[0].text,
             QStringLiteral("Cannot create directory \"%1AB_Test/\"").arg(request.Location));
   EXPECT_FALSE(QFile::exists(fx.folders.Get().WorkingFolder + QStringLiteral("videoplayer.xml")));
+
+  // No location at all (an empty preference): refused, not made beside the running program.
+  request.Location.clear();
+  EXPECT_EQ(fx.Publish(request).Outcome, PublishOutcome::FolderNotCreated);
+  EXPECT_EQ(fx.ui.EventsOf(QStringLiteral("Error")).size(), 2);
+  EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("AB_Test"))));
 
   // A template missing: silently nothing, and no clean-up either.
   QFile::remove(fx.folders.Get().PublishFilesFolder + QStringLiteral("FlashObject.htm"));

@@ -14,6 +14,7 @@
 #include "ui/VideoDetails.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -183,7 +184,12 @@ TEST(PlaylistWindows, RemoteItemOrderDetailsAndThumbnail) {
   TvpProject& project = *w.Project();
   ASSERT_EQ(project.Videos.Count(), 1);
 
-  WhenShown<TfrmVideoAddRemote>([](TfrmVideoAddRemote* dialog) {
+  // Windows for the user to work in never open under the wait cursor.
+  const auto waiting = [] {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  WhenShown<TfrmVideoAddRemote>([&](TfrmVideoAddRemote* dialog) {
+    EXPECT_FALSE(waiting());
     dialog->Field("edTitle")->setText(QStringLiteral("Web clip"));
     dialog->Field("edComment")->setText(QStringLiteral("From the web"));
     dialog->Field("edVideoUrl")->setText(QStringLiteral("http://example.com/clip.flv"));
@@ -210,6 +216,7 @@ TEST(PlaylistWindows, RemoteItemOrderDetailsAndThumbnail) {
   h.Select(w.PlaylistView(), {0});
   bool detailed = false;
   WhenShown<TfrmVideoDetails>([&](TfrmVideoDetails* details) {
+    EXPECT_FALSE(waiting());
     EXPECT_EQ(details->windowTitle(), u"More About Video Item");
     EXPECT_EQ(details->Value("lblTitle"), u"Web clip");
     EXPECT_EQ(details->Value("lblFileNameValue"), u"http://example.com/clip.flv");
@@ -307,4 +314,51 @@ TEST(ArchiveWindows, CopyBothWaysDeleteAndRelocate) {
   EXPECT_EQ(w.Archive().Videos.Count(), 2);
   EXPECT_EQ(w.ArchiveView()->rowCount(), 2);
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+// Names and titles come from the user's files and typing: a window shows them as they stand,
+// never as markup ("<i>" in a file name, "<b>" in a title).
+TEST(LibraryWindows, NamesAndTitlesShownAsTheyStand) {
+  WindowHarness h(false);
+  // What the label puts on screen: for markup the rendered text, otherwise the text itself.
+  const auto shown = [](QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    return label->selectedText().toStdString();
+  };
+  const QString question = QStringLiteral("Item with filename \"<i>clip</i>.flv\" already exists in project. Overwrite?");
+  TfrmItemOverwriteConfirm confirm(question);
+  EXPECT_EQ(shown(Child<QLabel>(&confirm, "lbMessage")), question.toStdString());
+
+  TVideoDetails details;
+  details.Title = QStringLiteral("<b>Intro</b> & more");
+  details.Comment = QStringLiteral("<font color=red>shot</font> at dawn");
+  details.FileName = QStringLiteral("<u>intro</u>.flv");
+  TfrmVideoDetails window(details, {});
+  EXPECT_EQ(shown(Child<QLabel>(&window, "lblTitle")), details.Title.toStdString());
+  EXPECT_EQ(shown(Child<QLabel>(&window, "lblComment")), details.Comment.toStdString());
+  EXPECT_EQ(shown(Child<QLabel>(&window, "lblFileNameValue")), details.FileName.toStdString());
+}
+
+// The quality and the size are two separate choices: picking one never clears the other.
+TEST(ImportWindow, QualityAndSizeChosenIndependently) {
+  WindowHarness h(false);
+  TImportRequest request;
+  request.TargetFolder = QDir::tempPath() + u'/';
+  request.Quality = TQualityPreset::Best;
+  TfrmVideoAdd dialog(request, false, h.interaction, {});
+  dialog.show();
+  Child<QRadioButton>(&dialog, "rbOriginal50Size")->click();
+  Child<QRadioButton>(&dialog, "rbChooseQualityCustom")->click();
+  Child<QRadioButton>(&dialog, "rbOriginal25Size")->click();
+  EXPECT_TRUE(Child<QRadioButton>(&dialog, "rbChooseQualityCustom")->isChecked());
+  EXPECT_FALSE(Child<QRadioButton>(&dialog, "rbChooseQualityBest")->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(&dialog, "rbOriginal25Size")->isChecked());
+  for (const char* other : {"rbOriginalSize", "rbOriginal75Size", "rbOriginal50Size"})
+    EXPECT_FALSE(Child<QRadioButton>(&dialog, other)->isChecked()) << other;
+  EXPECT_TRUE(Child<QPushButton>(&dialog, "bbChooseImport")->isEnabled());
+  const TImportRequest chosen = dialog.Request();
+  ASSERT_TRUE(chosen.Quality.has_value());
+  EXPECT_EQ(*chosen.Quality, TQualityPreset::Custom);
+  EXPECT_EQ(chosen.SizeFactor, 0.25);
 }

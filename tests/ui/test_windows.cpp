@@ -278,6 +278,17 @@ TEST(EmbedWizardWindow, FromTheSymbolToTheWrittenPage) {
   Click(&wizard, "btnNext");
   EXPECT_TRUE(wizard.Button(QStringLiteral("btnNext"))->isEnabled());
   EXPECT_EQ(h.ErrorCount(), 0);
+
+  // A page that cannot be read is reported and drops the earlier choice: going back and forth
+  // must not offer Next for a page the emptied field no longer shows.
+  h.interaction.Then(site.Path() + QStringLiteral("gone.html"));
+  Click(&wizard, "btnBrowse");
+  EXPECT_EQ(h.ErrorCount(), 1);
+  EXPECT_TRUE(Child<QLineEdit>(&wizard, "edPagePath")->text().isEmpty());
+  Click(&wizard, "btnPrevious");
+  Click(&wizard, "btnNext");
+  ASSERT_EQ(wizard.PageIndex(), 1);
+  EXPECT_FALSE(wizard.Button(QStringLiteral("btnNext"))->isEnabled());
 }
 
 // --- FTP --------------------------------------------------------------------------------------
