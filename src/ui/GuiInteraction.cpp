@@ -25,6 +25,8 @@ QMessageBox::StandardButton Box(QWidget* parent, QMessageBox::Icon icon, const Q
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback) {
   NormalCursor cursor;
   QMessageBox box(icon, ProductTitle, text, buttons, parent);
+  // Messages carry file names and server replies: a name holding markup is shown as it stands.
+  box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(fallback);
   return QMessageBox::StandardButton(box.exec());
 }

@@ -2,10 +2,14 @@
 
 #include "core/Error.h"
 #include "core/Zip.h"
+#include "ui/GuiInteraction.h"
 #include "ui/ProgressWindow.h"
+#include "WindowDriver.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -76,4 +80,20 @@ TEST(ProgressWindow, CancelClickedDuringARealZipStopsIt) {
   EXPECT_GE(reports, 1);
   EXPECT_FALSE(progress.isVisible());
   EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// A message naming a file whose name holds markup shows the name as it stands.
+TEST(GuiInteraction, MessagesShowTheirTextAsItStands) {
+  const QString text = QStringLiteral("Cannot create directory \"<b>clip</b>.flv\"");
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    format = box->textFormat();
+    shown = box->text();
+    box->accept();
+  });
+  ui::TGuiInteraction interaction(nullptr);
+  interaction.ShowError(text);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(shown, text);
 }
