@@ -16,40 +16,13 @@ using namespace brivo::test;
 
 namespace {
 
-// A copy of the program beside Files/ and Templates/, so it finds them as installed.
-class Installation {
- public:
-  Installation() {
-    const QString fixtures = SourceFolder() + QStringLiteral("tests/model/fixtures/");
-    QDir().mkpath(m_dir.Path() + QStringLiteral("Files/Publish"));
-    CopyFolder(fixtures + QStringLiteral("Common/"), m_dir.Path() + QStringLiteral("Files/Common/"));
-    CopyFolder(fixtures + QStringLiteral("Templates/"), m_dir.Path() + QStringLiteral("Templates/"));
-    QFile::copy(BuildProgramFolder() + QStringLiteral("brivo-vp"), m_dir.Path() + QStringLiteral("brivo-vp"));
-  }
-  struct Result {
-    int code;
-    QByteArray out, err;
-  };
-  Result Run(const QStringList& args) const {
-    QProcess p;
-    p.setWorkingDirectory(m_dir.Path());
-    p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
-    EXPECT_TRUE(p.waitForFinished(300000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-  }
-  QString Path() const { return m_dir.Path(); }
-
- private:
-  TempDir m_dir;
-};
-
-QJsonArray Videos(const Installation& inst, const QString& project) {
+QJsonArray Videos(const TestInstallation& inst, const QString& project) {
   const auto r = inst.Run({QStringLiteral("info"), project, QStringLiteral("--json")});
   EXPECT_EQ(r.code, 0) << r.err.constData();
   return QJsonDocument::fromJson(r.out).object()[QStringLiteral("videos")].toArray();
 }
 
-QJsonArray Archived(const Installation& inst, const QString& archive) {
+QJsonArray Archived(const TestInstallation& inst, const QString& archive) {
   const auto r = inst.Run({QStringLiteral("archive"), QStringLiteral("list"), QStringLiteral("--json"),
                            QStringLiteral("--archive-folder"), archive});
   EXPECT_EQ(r.code, 0) << r.err.constData();
@@ -59,7 +32,7 @@ QJsonArray Archived(const Installation& inst, const QString& archive) {
 }  // namespace
 
 TEST(CliLibrary, ImportIntoProjectAndArchiveThenUseTheArchive) {
-  Installation inst;
+  TestInstallation inst;
   const QString project = inst.Path() + QStringLiteral("p.vpz");
   const QString archive = inst.Path() + QStringLiteral("archive");
   const QString clip = inst.Path() + QStringLiteral("My Clip.avi");
@@ -123,7 +96,7 @@ TEST(CliLibrary, ImportIntoProjectAndArchiveThenUseTheArchive) {
 }
 
 TEST(CliLibrary, BadArgumentsAndFailures) {
-  Installation inst;
+  TestInstallation inst;
   const QString project = inst.Path() + QStringLiteral("p.vpz");
   ASSERT_EQ(inst.Run({QStringLiteral("new"), project}).code, 0);
   const QString archive = inst.Path() + QStringLiteral("archive");

@@ -13,38 +13,8 @@
 using namespace brivo;
 using namespace brivo::test;
 
-namespace {
-
-// A copy of the program beside Files/ and Templates/, so it finds them as installed.
-class Installation {
- public:
-  Installation() {
-    QDir().mkpath(m_dir.Path() + QStringLiteral("Files/Publish"));
-    CopyFolder(ModelFixtures() + QStringLiteral("Common/"), m_dir.Path() + QStringLiteral("Files/Common/"));
-    CopyFolder(ModelFixtures() + QStringLiteral("Templates/"), m_dir.Path() + QStringLiteral("Templates/"));
-    QFile::copy(BuildProgramFolder() + QStringLiteral("brivo-vp"), m_dir.Path() + QStringLiteral("brivo-vp"));
-  }
-  struct Result {
-    int code;
-    QByteArray out, err;
-  };
-  Result Run(const QStringList& args) const {
-    QProcess p;
-    p.setWorkingDirectory(m_dir.Path());
-    p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-  }
-  QString Path() const { return m_dir.Path(); }
-
- private:
-  TempDir m_dir;
-};
-
-}  // namespace
-
 TEST(CliModel, TemplatesNewAndInfo) {
-  Installation inst;
+  TestInstallation inst;
   auto r = inst.Run({QStringLiteral("templates"), QStringLiteral("--json")});
   ASSERT_EQ(r.code, 0) << r.err.constData();
   const QJsonArray templates = QJsonDocument::fromJson(r.out).array();
@@ -80,7 +50,7 @@ TEST(CliModel, TemplatesNewAndInfo) {
 }
 
 TEST(CliModel, RefusalsAndErrors) {
-  Installation inst;
+  TestInstallation inst;
   const QString taken = inst.Path() + QStringLiteral("taken.vpz");
   QFile f(taken);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -112,7 +82,7 @@ TEST(CliModel, RefusalsAndErrors) {
 }
 
 TEST(CliModel, TemplatesInstallTakesCompletePackagesOnly) {
-  Installation inst;
+  TestInstallation inst;
   TempDir work;
   // A package of one complete template folder, named differently from the installed ones.
   CopyFolder(ModelFixtures() + QStringLiteral("Templates/TESTSKIN1/"), work.Path() + QStringLiteral("pkg/NEWSKIN/"));

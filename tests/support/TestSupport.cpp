@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace brivo::test {
 
@@ -69,5 +70,21 @@ void RecordingProgress::SetPosition(int percent) {
 
 QString BuildProgramFolder() { return QStringLiteral(BRIVO_BINARY_DIR "/bin/"); }
 QString SourceFolder() { return QStringLiteral(BRIVO_SOURCE_DIR "/"); }
+
+TestInstallation::TestInstallation() {
+  const QString fixtures = SourceFolder() + QStringLiteral("tests/model/fixtures/");
+  QDir().mkpath(m_dir.Path() + QStringLiteral("Files/Publish"));
+  CopyFolder(fixtures + QStringLiteral("Common/"), m_dir.Path() + QStringLiteral("Files/Common/"));
+  CopyFolder(fixtures + QStringLiteral("Templates/"), m_dir.Path() + QStringLiteral("Templates/"));
+  QFile::copy(BuildProgramFolder() + QStringLiteral("brivo-vp"), m_dir.Path() + QStringLiteral("brivo-vp"));
+}
+
+TestInstallation::Result TestInstallation::Run(const QStringList& args) const {
+  QProcess p;
+  p.setWorkingDirectory(m_dir.Path());
+  p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
+  EXPECT_TRUE(p.waitForFinished(300000)) << args.join(u' ').toStdString();
+  return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
 
 }  // namespace brivo::test

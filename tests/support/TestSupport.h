@@ -57,6 +57,22 @@ class RecordingProgress : public Progress {
   void End() override { ++ends; }
 };
 
+// A copy of the command-line program beside Files/ and Templates/ holding the model's fixture
+// templates and common videos, so that it runs as installed; Run starts it there.
+class TestInstallation {
+ public:
+  TestInstallation();
+  struct Result {
+    int code;
+    QByteArray out, err;
+  };
+  Result Run(const QStringList& args) const;
+  QString Path() const { return m_dir.Path(); }
+
+ private:
+  TempDir m_dir;
+};
+
 // The installation tree of the build (bin/ beside the executables).
 QString BuildProgramFolder();
 // The source tree, for checked-in fixtures.
