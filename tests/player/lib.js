@@ -151,14 +151,69 @@ window.RufflePlayer.config = { autoplay: 'on', unmuteOverlay: 'hidden', splashSc
 
 // ---- Chromium ----
 
-async function launch() {
+// `visitor`: the autoplay policy a visitor's browser has (sound only after a click on the page);
+// otherwise media may start with sound at once. Output is muted either way: the level meter
+// below reads the page's sound before it reaches the speakers.
+async function launch({ visitor = false } = {}) {
   const { chromium } = require('playwright-core');
   return chromium.launch({
     executablePath: findChromium(),
     args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+      `--autoplay-policy=${visitor ? 'document-user-activation-required' : 'no-user-gesture-required'}`,
+      '--mute-audio'],
   });
+}
+
+// An init script for pages whose Web Audio sound is measured: every connection to an output
+// passes through an analyser. window.brivoLevel() gives the loudest RMS level of the last 2048
+// samples over all outputs; 0 while a context is suspended.
+const LEVEL_METER = `(() => {
+  const meters = new Map();
+  const connect = AudioNode.prototype.connect;
+  const meterOf = (ctx) => {
+    let m = meters.get(ctx);
+    if (!m) { m = ctx.createAnalyser(); m.fftSize = 2048; connect.call(m, ctx.destination); meters.set(ctx, m); }
+    return m;
+  };
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) return connect.call(this, meterOf(target.context), ...rest);
+    return connect.call(this, target, ...rest);
+  };
+  window.brivoLevel = () => {
+    let level = 0;
+    for (const [ctx, m] of meters) {
+      if (ctx.state !== 'running') continue;
+      const a = new Float32Array(m.fftSize);
+      m.getFloatTimeDomainData(a);
+      let sum = 0;
+      for (const v of a) sum += v * v;
+      level = Math.max(level, Math.sqrt(sum / a.length));
+    }
+    return level;
+  };
+})();`;
+
+// Playwright's page.evaluate counts as a click for the browser's autoplay rules (it runs
+// scripts as a user gesture), which would let sound start without one. Pages that stand for a
+// visitor's browser are read through this instead: expression in, JSON value out.
+async function quietReader(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text);
+    return r.result.value;
+  };
+}
+
+// The median of `n` level readings `gap` ms apart.
+async function soundLevel(page, { n = 9, gap = 120, read } = {}) {
+  const v = [];
+  for (let i = 0; i < n; i++) {
+    v.push(read ? await read('window.brivoLevel()') : await page.evaluate(() => window.brivoLevel()));
+    await page.waitForTimeout(gap);
+  }
+  return v.sort((a, b) => a - b)[n >> 1];
 }
 
 // ---- PNG reading (8-bit RGB/RGBA, not interlaced: what Chromium writes) ----
@@ -242,5 +297,5 @@ function countColor(img, rgb, tolerance = 40, rect) {
 
 module.exports = {
   findChromium, serve, setValue, setSection, setColor, setVideos, readCommonVideos, publishSkin,
-  launch, readPng, diffShare, countColor,
+  launch, LEVEL_METER, quietReader, soundLevel, readPng, diffShare, countColor,
 };
