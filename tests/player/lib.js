@@ -19,13 +19,15 @@ const TYPES = {
   '.htm': 'text/html; charset=utf-8', '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript', '.wasm': 'application/wasm', '.swf': 'application/x-shockwave-flash',
   '.xml': 'text/xml', '.flv': 'video/x-flv', '.jpg': 'image/jpeg', '.png': 'image/png',
-  '.bmp': 'image/bmp',
+  '.bmp': 'image/bmp', '.mp4': 'video/mp4', '.css': 'text/css',
 };
 
-// Serves `mounts` ({'/prefix/': folder}) on a free port; resolves to {url, close}.
-function serve(mounts) {
+// Serves `mounts` ({'/prefix/': folder}) on a free port; resolves to {url, close}. Every
+// request's path goes to `onRequest` when given.
+function serve(mounts, onRequest) {
   const server = http.createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (onRequest) onRequest(urlPath, req);
     for (const [prefix, folder] of Object.entries(mounts)) {
       if (!urlPath.startsWith(prefix)) continue;
       const rel = urlPath.slice(prefix.length);
@@ -33,11 +35,22 @@ function serve(mounts) {
       if (!file.startsWith(path.resolve(folder))) break;
       fs.stat(file, (err, st) => {
         if (err || !st.isFile()) { res.writeHead(404); res.end(); return; }
-        res.writeHead(200, {
-          'Content-Type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-          'Content-Length': st.size, 'Cache-Control': 'no-store',
-        });
-        fs.createReadStream(file).pipe(res);
+        const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+        // Byte ranges, as every web server serves them: browsers seek in videos with them.
+        const range = /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
+        let start = 0, end = st.size - 1, status = 200;
+        const headers = { 'Content-Type': type, 'Cache-Control': 'no-store', 'Accept-Ranges': 'bytes' };
+        if (range && (range[1] || range[2])) {
+          start = range[1] ? Number(range[1]) : Math.max(0, st.size - Number(range[2]));
+          end = range[1] && range[2] ? Math.min(Number(range[2]), st.size - 1) : st.size - 1;
+          if (start > end) { res.writeHead(416, { 'Content-Range': `bytes */${st.size}` }); res.end(); return; }
+          status = 206;
+          headers['Content-Range'] = `bytes ${start}-${end}/${st.size}`;
+        }
+        headers['Content-Length'] = end - start + 1;
+        res.writeHead(status, headers);
+        if (req.method === 'HEAD') { res.end(); return; }
+        fs.createReadStream(file, { start, end }).pipe(res);
       });
       return;
     }
@@ -146,6 +159,66 @@ window.RufflePlayer.config = { autoplay: 'on', unmuteOverlay: 'hidden', splashSc
 <param name="wmode" value="transparent">
 </object></div></body></html>
 `);
+  return items;
+}
+
+// ---- the web player ----
+
+// The MP4 renditions of the sample videos (H.264/AAC, index first), made once per run by the
+// ffmpeg program into `dir`; gives the paths by FLV name.
+function makeRenditions(commonDir, dir) {
+  const { execFileSync } = require('child_process');
+  fs.mkdirSync(dir, { recursive: true });
+  const out = {};
+  for (const it of readCommonVideos(commonDir)) {
+    const mp4 = path.join(dir, it.url.replace(/\.flv$/i, '.mp4'));
+    if (!fs.existsSync(mp4)) {
+      execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', path.join(commonDir, it.url), '-c:v', 'libx264', '-preset', 'veryfast',
+        '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', '-movflags', '+faststart', mp4]);
+    }
+    out[it.url] = mp4;
+  }
+  return out;
+}
+
+// The page a publish writes for the web player: its style sheets and script from zembra/,
+// and the player's box naming the settings file.
+function webPage({ title = 'player', width, height, body = '', head = '' }) {
+  return `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>${title}</title>
+<link rel="preload" href="zembra/videoplayer.xml" as="fetch" crossorigin>
+<link rel="stylesheet" href="zembra/html5/player.css">
+<link rel="stylesheet" href="zembra/videoplayer.css">
+<script src="zembra/html5/player.js" defer></script>
+<style>html,body{margin:0;padding:0;background:#fff}</style>${head}
+</head><body>
+<div class="brivo-player" data-settings="zembra/videoplayer.xml" data-width="${width}" data-height="${height}"></div>${body}
+</body></html>
+`;
+}
+
+// Lays out a published folder for the web player: the player files, the skin's web look (when
+// it has one), videoplayer.xml with the samples, their MP4 renditions and thumbnails.
+function publishWeb({ skinDir, commonDir, webDir, renditions, outDir, width, height, edit, keepFlv, page }) {
+  const zembra = path.join(outDir, 'zembra');
+  fs.mkdirSync(path.join(zembra, 'Video'), { recursive: true });
+  fs.mkdirSync(path.join(zembra, 'Video_Thumb'), { recursive: true });
+  fs.mkdirSync(path.join(zembra, 'html5'), { recursive: true });
+  for (const f of ['player.js', 'player.css']) fs.copyFileSync(path.join(webDir, f), path.join(zembra, 'html5', f));
+  const look = path.join(skinDir, 'videoplayer.css');
+  if (fs.existsSync(look)) fs.copyFileSync(look, path.join(zembra, 'videoplayer.css'));
+  const items = readCommonVideos(commonDir).map((it) => {
+    fs.copyFileSync(renditions[it.url], path.join(zembra, 'Video', path.basename(renditions[it.url])));
+    if (keepFlv) fs.copyFileSync(path.join(commonDir, it.url), path.join(zembra, 'Video', it.url));
+    if (it.thumbs) fs.copyFileSync(path.join(commonDir, it.thumbs), path.join(zembra, 'Video_Thumb', it.thumbs));
+    return { ...it, url: `Video/${it.url}`, thumbs: it.thumbs ? `Video_Thumb/${it.thumbs}` : '' };
+  });
+  let xml = setVideos(fs.readFileSync(path.join(skinDir, 'videoplayer.xml'), 'utf8'), items);
+  if (edit) xml = edit(xml, items);
+  if (xml !== null) fs.writeFileSync(path.join(zembra, 'videoplayer.xml'), xml);
+  fs.writeFileSync(path.join(outDir, 'videoplayer.htm'), (page || webPage)({ width, height }));
   return items;
 }
 
@@ -297,5 +370,6 @@ function countColor(img, rgb, tolerance = 40, rect) {
 
 module.exports = {
   findChromium, serve, setValue, setSection, setColor, setVideos, readCommonVideos, publishSkin,
+  makeRenditions, webPage, publishWeb,
   launch, LEVEL_METER, quietReader, soundLevel, readPng, diffShare, countColor,
 };
