@@ -22,12 +22,10 @@ const TYPES = {
   '.bmp': 'image/bmp', '.mp4': 'video/mp4', '.css': 'text/css',
 };
 
-// Serves `mounts` ({'/prefix/': folder}) on a free port; resolves to {url, close}. Every
-// request's path goes to `onRequest` when given.
-function serve(mounts, onRequest) {
+// Serves `mounts` ({'/prefix/': folder}) on a free port; resolves to {url, close}.
+function serve(mounts) {
   const server = http.createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (onRequest) onRequest(urlPath, req);
     for (const [prefix, folder] of Object.entries(mounts)) {
       if (!urlPath.startsWith(prefix)) continue;
       const rel = urlPath.slice(prefix.length);
@@ -227,14 +225,14 @@ function publishWeb({ skinDir, commonDir, webDir, renditions, outDir, width, hei
 // `visitor`: the autoplay policy a visitor's browser has (sound only after a click on the page);
 // otherwise media may start with sound at once. Output is muted either way: the level meter
 // below reads the page's sound before it reaches the speakers.
-async function launch({ visitor = false } = {}) {
+async function launch({ visitor = false, extraArgs = [] } = {}) {
   const { chromium } = require('playwright-core');
   return chromium.launch({
     executablePath: findChromium(),
     args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--autoplay-policy=${visitor ? 'document-user-activation-required' : 'no-user-gesture-required'}`,
-      '--mute-audio'],
+      '--mute-audio', ...extraArgs],
   });
 }
 

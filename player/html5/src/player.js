@@ -28,8 +28,10 @@ async function loadSettings(box) {
   } catch (e) {
     reason = e.message;
   }
-  // A page opened from disk cannot fetch; it may carry a copy of the file.
-  if (text === null) text = box.querySelector('script[type="application/xml"]')?.textContent ?? null;
+  // A page opened from disk cannot fetch; it may carry a copy of the file, with "</script"
+  // written as "<\/script" so that the copy cannot end its script element.
+  const copy = text === null && box.querySelector('script[type="application/xml"]');
+  if (copy) text = copy.textContent.replace(/<\\\/script/gi, '</script');
   if (text !== null) {
     try {
       return { s: parseSettings(text), url };
@@ -214,7 +216,7 @@ function build(box, s, base) {
   });
   video.addEventListener('pause', () => {
     root.toggleAttribute('data-playing', false);
-    if (!video.ended) { controls.playing(false); emit('pause'); }
+    if (!video.ended && !video.error) { controls.playing(false); emit('pause'); }
   });
   video.addEventListener('waiting', () => { if (!video.paused) say(c.Loading); });
   video.addEventListener('loadeddata', () => playlist.loadThumbs(), { once: true });
@@ -255,11 +257,11 @@ function build(box, s, base) {
   showList(look.playlist !== 'overlay' || root.hasAttribute('data-narrow'));
   controls.mode(order.mode);
   applySound();
-  tick();
   emit('ready', { count: s.items.length, title: s.title });
-  if (!s.items.length) { idleTitle(); say(''); return; }
+  if (!s.items.length) { idleTitle(); say(''); tick(); return; }
   current = order.first();
   playlist.setCurrent(current);
+  tick();
   const first = s.items[current];
   if (first.thumb) video.poster = resolve(first.thumb, base);
   if (s.autoPlay) {
