@@ -114,6 +114,68 @@ async function axeViolations(page) {
   });
 }
 
+// The settings reader and the play order, run from their source modules on a table of cases:
+// the value rules of the settings file, damaged values, the order of a playlist.
+async function testReaderRules(browser) {
+  console.log('settings reader and play order');
+  const page = await browser.newPage();
+  await page.goto(`${srv.url}/src/settings.js`);
+  const results = await page.evaluate(async () => {
+    const { parseSettings } = await import('/src/settings.js');
+    const { PlayOrder } = await import('/src/order.js');
+    const doc = (player, videos = '') => `\uFEFF<?xml version="1.0" encoding="utf-8"?><VideoPlayer><Player>${player}</Player>${videos}</VideoPlayer>`;
+    const p = (xml) => parseSettings(xml);
+    const vid = (id, url, extra = '') => `<Video><Id>${id}</Id><Url><![CDATA[${url}]]></Url>${extra}</Video>`;
+    const out = {};
+    const only = p(doc('<Setting><Sound><Volume>80</Volume></Sound></Setting>'));
+    out.onlyVolume = [only.volume, only.mute, only.playMode, only.autoPlay, only.captions.Play];
+    out.yesNo = ['Yes', 'yes', '', 'No'].map((v) => p(doc(`<Setting><Play><IsLoop>${v}</IsLoop></Play></Setting>`)).loop);
+    out.playMode = ['StopAfterCurrent', 'Shuffle', 'shuffle', ''].map((v) => p(doc(`<Setting><Play><PlayMode>${v}</PlayMode></Play></Setting>`)).playMode);
+    out.align = ['Left', 'Center', 'Centre', ''].map((v) => p(doc(`<Setting><Copyright><AlignHorz>${v}</AlignHorz></Copyright></Setting>`)).copyright.alignH);
+    out.colors = ['0xcc0000', '#CC0000', '0xGG0000', '0x00FF'].map((v) => p(doc(`<Style><Color><Id>2</Id><Value>${v}</Value><Opacity>150</Opacity></Color><Color><Id>7</Id><Value>0x123456</Value></Color></Style>`)).colors[1]);
+    out.sizes = [' 340 ', '75%', '%50', '', 'wide'].map((v) => p(doc(`<Setting><Size><Width>${v}</Width></Size></Setting>`)).width);
+    out.numbers = ['12', '+7', '-3', '1.5', '99999999999', 'x'].map((v) => p(doc(`<Setting><Copyright><Margin>${v}</Margin></Copyright></Setting>`)).copyright.margin);
+    out.cdata = p(doc('<Setting><Text><Title>\n\t\t<![CDATA[ Ünïcode & <b> ]]>\n\t</Title><Author></Author></Text></Setting>'));
+    out.cdata = [out.cdata.title, out.cdata.author];
+    out.items = p(doc('', `<Videos>${vid(5, 'Video\\b.flv')}<!-- c -->${vid(2, 'a.flv')}${vid(9, '')}${vid(2, 'a2.flv')}<Other/>${vid('x', 'http://h/v.mp4')}</Videos>`))
+      .items.map((it) => `${it.url}${it.remote ? ' remote' : ''}`);
+    out.notXml = (() => { try { p('<VideoPlayer><Player>'); return 'parsed'; } catch { return 'threw'; } })();
+    out.otherRoot = p('<Other><Player><Setting><Sound><Volume>1</Volume></Sound></Setting></Player></Other>').volume;
+    const seq = (n, mode, loop, from, steps, rnd = () => 0) => {
+      const o = new PlayOrder(n, mode, loop, rnd);
+      const r = [];
+      let i = from;
+      for (let k = 0; k < steps && i >= 0; k++) { i = o.following(i); r.push(i); }
+      return r;
+    };
+    out.order = [seq(3, 'all', true, 0, 4), seq(3, 'all', false, 1, 3), seq(2, 'none', true, 1, 2), seq(2, 'none', false, 0, 2),
+      seq(3, 'shuffle', false, 0, 4), seq(2, 'shuffle', true, 0, 3)];
+    const o = new PlayOrder(3, 'shuffle', true, (n) => n - 1);
+    out.steps = [o.step(2, 1), o.step(0, 1), o.step(0, -1), new PlayOrder(0, 'all', true).step(0, 1)];
+    return out;
+  });
+  const expect = {
+    onlyVolume: [80, false, 'all', true, 'Play'],
+    yesNo: [true, false, true, false],
+    playMode: ['none', 'shuffle', 'all', 'all'],
+    align: [0, 1, 2, 2],
+    colors: [{ rgb: 0xCC0000, alpha: 1 }, { rgb: 0x0000CC, alpha: 1 }, { rgb: 0x0000CC, alpha: 1 }, { rgb: 0x0000CC, alpha: 1 }],
+    sizes: [{ value: 340, percent: false }, { value: 75, percent: true }, { value: 50, percent: true },
+      { value: 100, percent: true }, { value: 100, percent: true }],
+    numbers: [12, 7, 0, 5, 5, 5],
+    cdata: [' Ünïcode & <b> ', ''],
+    items: ['http://h/v.mp4 remote', 'a2.flv', 'Video/b.flv'], // by id: none (0), 2 (the later one), 5; no address: left out
+    notXml: 'threw',
+    otherRoot: 50,
+    order: [[1, 2, 0, 1], [2, -1], [1, 1], [-1], [1, 2, -1], [1, 0, 1]],
+    steps: [1, 2, 2, -1],
+  };
+  for (const [k, v] of Object.entries(expect)) {
+    check(`settings reader / play order: ${k}`, JSON.stringify(results[k]) === JSON.stringify(v), `got ${JSON.stringify(results[k])}`);
+  }
+  await page.close();
+}
+
 // Every skin: it plays with picture and sound in its own look, a screen reader finds a clean
 // player, and on a phone it fits with targets a finger can hit.
 async function testSkin(browser, skin) {
@@ -142,7 +204,11 @@ async function testSkin(browser, skin) {
     && /Sample Video 1[\s\S]*Colour bars[\s\S]*0:05/.test(rows[0]), JSON.stringify({ scr, list, rows }));
   const bad = await axeViolations(page);
   check('axe-core finds no serious or critical violation', bad.length === 0, bad.join('; '));
-  if (shots) await page.screenshot({ path: path.join(shots, `web-${skin}-desktop.png`) });
+  if (shots) {
+    await page.mouse.move(w / 2, h / 2); // a bar laid over the video shows while the pointer is there
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: path.join(shots, `web-${skin}-desktop.png`) });
+  }
   await ctx.close();
 
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 1 });
@@ -408,10 +474,11 @@ async function testLight(browser, skin) {
   const remote = path.join(root, 'remote');
   fs.mkdirSync(remote);
   for (const f of Object.values(renditions)) fs.copyFileSync(f, path.join(remote, path.basename(f)));
-  srv = await lib.serve({ '/pub/': root, '/remote/': remote });
+  srv = await lib.serve({ '/pub/': root, '/remote/': remote, '/src/': path.join(__dirname, '..', '..', 'player', 'html5', 'src') });
   const browser = await lib.launch();
   const visitor = await lib.launch({ visitor: true });
   try {
+    await testReaderRules(browser);
     for (const skin of skins) await testSkin(browser, skin);
     if (skins.length) {
       const skin = skins[0];

@@ -164,7 +164,7 @@ function build(box, s, base) {
     root.style.setProperty('--bv-video-aspect', it.width > 0 && it.height > 0 ? `${it.width} / ${it.height}` : 'var(--bv-screen-aspect)');
     video.preload = 'auto';
     say(c.Loading);
-    if (s.showDesc) showDesc(it.title, it.comment);
+    if (s.showDesc) showDesc(it.title, it.comment); else desc.hidden = true;
     controls.playing(true);
     emit('play', { title: it.title, src });
     if (!src) { video.removeAttribute('src'); video.load(); fail(i); return; }
