@@ -43,6 +43,8 @@ export function createControls(s, listId, act) {
     seek, time,
     el('div', { class: 'bv-group bv-right' }, mute, volume, mode, list, full));
   bar.addEventListener('click', (e) => e.stopPropagation());
+  const rows = (width) => bar.toggleAttribute('data-two-rows', width > 0 && width < 560);
+  if (window.ResizeObserver) new ResizeObserver((e) => rows(e[0].contentRect.width)).observe(bar);
 
   return {
     bar,
