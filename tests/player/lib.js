@@ -220,6 +220,42 @@ function publishWeb({ skinDir, commonDir, webDir, renditions, outDir, width, hei
   return items;
 }
 
+// ---- the frame of a test script ----
+
+// `node script.js <bin folder of the build> [skin ...]`: exits 0 with the reason when no
+// Chromium is installed and 1 when the build lacks one of `needs` (paths in bin/); the skins are
+// the template folders holding `skinFile`. check() prints one result; finish() the closing line.
+function testScript({ needs, skinFile }) {
+  const bin = path.resolve(process.argv[2] || 'bin');
+  if (!findChromium()) {
+    console.log(`skipped: no Chromium installed (looked for ${CHROMIUM_CANDIDATES.join(', ')})`);
+    process.exit(0);
+  }
+  for (const need of needs.map((n) => path.join(bin, n))) {
+    if (!fs.existsSync(need)) { console.error(`missing ${need}: build first`); process.exit(1); }
+  }
+  const templates = path.join(bin, 'Templates');
+  const wanted = process.argv.slice(3);
+  const skins = fs.readdirSync(templates).filter((d) => fs.existsSync(path.join(templates, d, skinFile))
+    && (!wanted.length || wanted.includes(d))).sort();
+  let passed = 0, failed = 0;
+  const check = (name, ok, detail) => {
+    if (ok) { passed++; console.log(`  ok   ${name}`); } else { failed++; console.log(`  FAIL ${name}${detail ? ': ' + detail : ''}`); }
+  };
+  return {
+    bin, templates, common: path.join(bin, 'Files', 'Common'), skins, check,
+    skinSize(skin) {
+      const xml = fs.readFileSync(path.join(templates, skin, 'videoplayer.xml'), 'utf8');
+      return [Number(xml.match(/<PlayerWidth>(\d+)</)[1]), Number(xml.match(/<PlayerHeight>(\d+)</)[1])];
+    },
+    finish() {
+      if (skins.length < 6 && !wanted.length) check(`six skins (found ${skins.length})`, false);
+      console.log(`${passed} passed, ${failed} failed`);
+      process.exit(failed ? 1 : 0);
+    },
+  };
+}
+
 // ---- Chromium ----
 
 // `visitor`: the autoplay policy a visitor's browser has (sound only after a click on the page);
@@ -367,7 +403,7 @@ function countColor(img, rgb, tolerance = 40, rect) {
 }
 
 module.exports = {
-  findChromium, serve, setValue, setSection, setColor, setVideos, readCommonVideos, publishSkin,
+  findChromium, testScript, serve, setValue, setSection, setColor, setVideos, readCommonVideos, publishSkin,
   makeRenditions, webPage, publishWeb,
   launch, LEVEL_METER, quietReader, soundLevel, readPng, diffShare, countColor,
 };

@@ -8,31 +8,10 @@ const os = require('os');
 const path = require('path');
 const lib = require('./lib.js');
 
-const bin = path.resolve(process.argv[2] || 'bin');
-const chromium = lib.findChromium();
-if (!chromium) {
-  console.log('skipped: no Chromium installed (looked for /usr/lib/chromium/chromium, /usr/bin/chromium)');
-  process.exit(0);
-}
-const templates = path.join(bin, 'Templates');
-const common = path.join(bin, 'Files', 'Common');
+const t = lib.testScript({ needs: ['Templates', 'Files/Common', 'Files/Publish/ruffle/ruffle.js', 'Files/MiniPlayer.swf'],
+  skinFile: 'videoplayer.swf' });
+const { bin, templates, common, skins, check, skinSize } = t;
 const runtime = path.join(bin, 'Files', 'Publish', 'ruffle');
-for (const need of [templates, common, path.join(runtime, 'ruffle.js'), path.join(bin, 'Files', 'MiniPlayer.swf')]) {
-  if (!fs.existsSync(need)) { console.error(`missing ${need}: build first`); process.exit(1); }
-}
-const wanted = process.argv.slice(3);
-const skins = fs.readdirSync(templates).filter((d) => fs.existsSync(path.join(templates, d, 'videoplayer.swf'))
-  && (!wanted.length || wanted.includes(d))).sort();
-
-let passed = 0, failed = 0;
-function check(name, ok, detail) {
-  if (ok) { passed++; console.log(`  ok   ${name}`); } else { failed++; console.log(`  FAIL ${name}${detail ? ': ' + detail : ''}`); }
-}
-
-function skinSize(skin) {
-  const xml = fs.readFileSync(path.join(templates, skin, 'videoplayer.xml'), 'utf8');
-  return [Number(xml.match(/<PlayerWidth>(\d+)</)[1]), Number(xml.match(/<PlayerHeight>(\d+)</)[1])];
-}
 
 async function waitEvent(page, pred, timeout, read) {
   const t0 = Date.now();
@@ -386,7 +365,5 @@ async function testMiniPlayer(ctx, srv, root) {
     await srv.close();
     fs.rmSync(root, { recursive: true, force: true });
   }
-  if (skins.length < 6 && !wanted.length) { failed++; console.log(`  FAIL expected six skins, found ${skins.length}`); }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  t.finish();
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -10,31 +10,11 @@ const path = require('path');
 const zlib = require('zlib');
 const lib = require('./lib.js');
 
-const bin = path.resolve(process.argv[2] || 'bin');
-if (!lib.findChromium()) {
-  console.log('skipped: no Chromium installed (looked for /usr/lib/chromium/chromium, /usr/bin/chromium)');
-  process.exit(0);
-}
-const templates = path.join(bin, 'Templates');
-const common = path.join(bin, 'Files', 'Common');
+const t = lib.testScript({ needs: ['Templates', 'Files/Common', 'Files/Publish/html5/player.js', 'Files/Publish/html5/player.css'],
+  skinFile: 'videoplayer.xml' });
+const { bin, templates, common, skins, check, skinSize } = t;
 const webDir = path.join(bin, 'Files', 'Publish', 'html5');
-for (const need of [templates, common, path.join(webDir, 'player.js'), path.join(webDir, 'player.css')]) {
-  if (!fs.existsSync(need)) { console.error(`missing ${need}: build first`); process.exit(1); }
-}
-const wanted = process.argv.slice(3);
-const skins = fs.readdirSync(templates).filter((d) => fs.existsSync(path.join(templates, d, 'videoplayer.xml'))
-  && (!wanted.length || wanted.includes(d))).sort();
 const shots = process.env.BRIVO_SCREENSHOTS;
-
-let passed = 0, failed = 0;
-function check(name, ok, detail) {
-  if (ok) { passed++; console.log(`  ok   ${name}`); } else { failed++; console.log(`  FAIL ${name}${detail ? ': ' + detail : ''}`); }
-}
-
-function skinSize(skin) {
-  const xml = fs.readFileSync(path.join(templates, skin, 'videoplayer.xml'), 'utf8');
-  return [Number(xml.match(/<PlayerWidth>(\d+)</)[1]), Number(xml.match(/<PlayerHeight>(\d+)</)[1])];
-}
 
 let root, srv, renditions;
 
@@ -395,7 +375,7 @@ async function testBadInput(browser, skin) {
     ['missing', (dir) => fs.rmSync(path.join(dir, 'zembra', 'videoplayer.xml'))]]) {
     const p = await open(ctx, publish(`settings-${what.replace(' ', '-')}`, skin, { after: write }));
     const ev = await waitFor(p, () => window.brivoEvents.find((e) => e.name === 'settingserror'));
-    const shown = await p.locator('.bv-bar').isVisible() && await p.locator('.bv-desc').innerText();
+    const shown = await p.locator('.bv-bar').isVisible() && await p.locator('.bv').innerText();
     check(`a settings file that is ${what} still shows a player with the default texts`, !!ev && /My Flash Video Player/.test(shown), shown);
     await p.close();
   }
@@ -495,7 +475,5 @@ async function testLight(browser, skin) {
     await srv.close();
     fs.rmSync(root, { recursive: true, force: true });
   }
-  if (skins.length < 6 && !wanted.length) { failed++; console.log(`  FAIL expected six skins, found ${skins.length}`); }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  t.finish();
 })().catch((e) => { console.error(e); process.exit(1); });
