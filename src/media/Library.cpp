@@ -16,6 +16,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace brivo {
 
@@ -36,19 +37,6 @@ QString InFolder(const QString& folder, const QString& relative) {
   const QString root = WithSlash(QDir::cleanPath(folder));
   const QString path = QDir::cleanPath(root + relative);
   return path.startsWith(root) ? path : QString();
-}
-
-// Copies a thumbnail and names it in the entry; a thumbnail that cannot be written still
-// leaves the entry (its video is in place) saved by `keep` before the error goes on.
-void CopyThumbnail(const QString& source, const QString& target, QString& thumbs, const QString& name,
-                   const std::function<void()>& keep) {
-  try {
-    CopyFileChecked(source, target);
-  } catch (const Error&) {
-    keep();
-    throw;
-  }
-  thumbs = name;
 }
 
 // Rows in ascending order, each once, inside the list.
@@ -225,7 +213,13 @@ QList<int> TvpLibrary::CopyToArchive(const TvpProject& project, const QList<int>
     touched.push_back(entry);
     if (IsFile(sourceThumb)) {
       const QString thumb = flags.add ? UniqueFileName(thumbName, archive) : thumbName;
-      CopyThumbnail(sourceThumb, archive + thumb, entry->Thumbs, thumb, [this] { SaveArchiveIndex(); });
+      try {
+        CopyFileChecked(sourceThumb, archive + thumb);
+      } catch (const Error&) {
+        SaveArchiveIndex();  // the video is in place: its entry is listed, without a thumbnail
+        throw;
+      }
+      entry->Thumbs = thumb;
     }
     SaveArchiveIndex();
   }
@@ -273,7 +267,8 @@ QList<int> TvpLibrary::CopyToProject(TvpProject& project, const QList<int>& arch
     project.Modified = true;
     if (IsFile(sourceThumb)) {
       const QString thumb = videoFolder + (flags.add ? UniqueFileName(thumbName, videoFolder) : thumbName);
-      CopyThumbnail(sourceThumb, thumb, entry->Thumbs, RelativeToFolder(thumb, working), [] {});
+      CopyFileChecked(sourceThumb, thumb);
+      entry->Thumbs = RelativeToFolder(thumb, working);
     }
   }
   QList<int> result;
@@ -467,15 +462,29 @@ TVideoDetails TvpLibrary::Details(TvpListKind kind, const TvpVideoItem& item) co
 // --- relocation -----------------------------------------------------------------------------------
 
 namespace {
-// Renames within a file system, copies and deletes across (QFile::rename does both). A failure
-// is told in *problem (the first one only), naming the file and the reason.
+// Renames within a file system; across file systems copies (through a temporary file, so a disk
+// that fills up keeps no half video) and then deletes the source. A failure is told in *problem
+// (the first one only), naming the file and the reason.
 bool MoveOver(const QString& source, const QString& target, QString* problem) {
-  QFile file(source);
-  const bool moved = (!QFileInfo::exists(target) || QFile::remove(target)) &&
-                     QDir().mkpath(QFileInfo(target).absolutePath()) && file.rename(target);
-  if (!moved && problem->isEmpty())
-    *problem = QStringLiteral("Cannot move \"%1\" to \"%2\": %3").arg(source, target, file.errorString());
-  return moved;
+  try {
+    QFile old(target);
+    if (old.exists() && !old.remove())
+      throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(target, old.errorString()));
+    MakeFolder(QFileInfo(target).absolutePath());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error == std::errc::cross_device_link) {
+      CopyFileChecked(source, target);
+      QFile::remove(source);
+    } else if (error) {
+      throw Error(QStringLiteral("Cannot move \"%1\" to \"%2\": %3")
+                      .arg(source, target, QString::fromLocal8Bit(error.message().c_str())));
+    }
+    return true;
+  } catch (const Error& e) {
+    if (problem->isEmpty()) *problem = e.Text();
+    return false;
+  }
 }
 }  // namespace
 
