@@ -60,8 +60,7 @@ def uses_in_code(lost):
                     lost.append("%s: %s" % (where(m.start()), m.group(1)))
             if name == "MainWindow.cpp":
                 for m in ACTION.finditer(code):
-                    if m.group(2):
-                        found.append(("str" + m.group(1), unescape('"%s"' % m.group(2)), m.start()))
+                    found.append(("str" + m.group(1), unescape('"%s"' % m.group(2)), m.start()))
                     hint = re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(3))  # the only literal after the caption
                     if hint:
                         found.append(("str" + m.group(1) + "Hint", unescape('"%s"' % hint[-1]), m.start()))

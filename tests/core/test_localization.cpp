@@ -25,7 +25,8 @@ TEST(Localization, LookupRules) {
   // Line breaks and tabs are written as escapes, since the file holds one text a line.
   EXPECT_EQ(loc.GetMessage(QStringLiteral("msgTwoLines"), QStringLiteral("en")),
             u"Zeile 1\r\nZeile 2\tTab C:\\Pfad \\q %s\\");
-  EXPECT_EQ(loc.MissedKeys(), QStringList{QStringLiteral("Messages.strSavingProjectFormCaption")});
+  EXPECT_EQ(loc.MissedKeys(), (QStringList{QStringLiteral("Messages.strSavingProjectFormCaption"),
+                                          QStringLiteral("Strings.msgOnlyMessage")}));
 }
 
 TEST(Localization, LanguageFilesAreListedAndLoaded) {

@@ -16,12 +16,12 @@ using namespace brivo::test;
 
 namespace {
 
-struct Run {
+struct Outcome {
   int code;
   QString out;
 };
 
-Run Start(const QString& program, const QStringList& args, int timeoutMs = 120000) {
+Outcome Start(const QString& program, const QStringList& args, int timeoutMs = 120000) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(program, args);
@@ -33,7 +33,7 @@ class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_prefix = new TempDir;
-    const Run r = Start(QStringLiteral(BRIVO_CMAKE_COMMAND),
+    const Outcome r = Start(QStringLiteral(BRIVO_CMAKE_COMMAND),
                         {QStringLiteral("--install"), QStringLiteral(BRIVO_BINARY_DIR), QStringLiteral("--prefix"),
                          s_prefix->Path()});
     s_installed = r.code == 0;
@@ -60,7 +60,7 @@ TEST_F(Installed, LayoutAndTheProgramsRunFromIt) {
         "share/man/man1/brivo-vp-gui.1.gz", "share/doc/brivo-vp/copyright"})
     EXPECT_TRUE(QFileInfo(Prefix() + QString::fromLatin1(file)).isFile()) << file;
 
-  const Run check = Start(Prefix() + QStringLiteral("bin/brivo-vp"), {QStringLiteral("self-check")});
+  const Outcome check = Start(Prefix() + QStringLiteral("bin/brivo-vp"), {QStringLiteral("self-check")});
   EXPECT_EQ(check.code, 0) << check.out.toStdString();
   EXPECT_TRUE(check.out.contains(u"self-check passed"));
   // It found the installed tree, not the build's.
@@ -69,7 +69,7 @@ TEST_F(Installed, LayoutAndTheProgramsRunFromIt) {
   // The installed window program opens a project given as argument, offscreen.
   TempDir home, work;
   const QString project = work.Path() + QStringLiteral("Installed Trip.vpz");
-  const Run made = Start(Prefix() + QStringLiteral("bin/brivo-vp"),
+  const Outcome made = Start(Prefix() + QStringLiteral("bin/brivo-vp"),
                          {QStringLiteral("new"), project, QStringLiteral("--template"), QStringLiteral("2"),
                           QStringLiteral("--title"), QStringLiteral("Installed Trip")});
   ASSERT_EQ(made.code, 0) << made.out.toStdString();
@@ -84,20 +84,20 @@ TEST_F(Installed, LayoutAndTheProgramsRunFromIt) {
 }
 
 TEST_F(Installed, DesktopFilesPassTheirValidators) {
-  const Run desktop = Start(QStringLiteral("desktop-file-validate"),
+  const Outcome desktop = Start(QStringLiteral("desktop-file-validate"),
                             {Prefix() + QStringLiteral("share/applications/brivo-vp-gui.desktop")});
   EXPECT_EQ(desktop.code, 0) << desktop.out.toStdString();
   EXPECT_TRUE(desktop.out.trimmed().isEmpty()) << desktop.out.toStdString();  // hints too
 
   const QStringList metainfo = QDir(Prefix() + QStringLiteral("share/metainfo")).entryList({"*.metainfo.xml"});
   ASSERT_EQ(metainfo.size(), 1);
-  const Run appstream = Start(QStringLiteral("appstreamcli"),
+  const Outcome appstream = Start(QStringLiteral("appstreamcli"),
                               {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
                                Prefix() + QStringLiteral("share/metainfo/") + metainfo.first()});
   EXPECT_EQ(appstream.code, 0) << appstream.out.toStdString();
 
   // The project file type: the database tool accepts it, and a .vpz is known by it.
-  const Run mime = Start(QStringLiteral("update-mime-database"), {Prefix() + QStringLiteral("share/mime")});
+  const Outcome mime = Start(QStringLiteral("update-mime-database"), {Prefix() + QStringLiteral("share/mime")});
   ASSERT_EQ(mime.code, 0) << mime.out.toStdString();
   qputenv("XDG_DATA_DIRS", QFile::encodeName(Prefix() + QStringLiteral("share")));
   EXPECT_EQ(QMimeDatabase().mimeTypeForFile(QStringLiteral("Summer Trip.vpz"), QMimeDatabase::MatchExtension).name(),
@@ -106,10 +106,10 @@ TEST_F(Installed, DesktopFilesPassTheirValidators) {
 
 // The manual page is made from the Markdown manual: every command the program lists is there.
 TEST_F(Installed, ManualPageDescribesEveryCommand) {
-  const Run page = Start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("gzip -dc '%1'").arg(
+  const Outcome page = Start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("gzip -dc '%1'").arg(
                                                                           Prefix() + QStringLiteral("share/man/man1/brivo-vp.1.gz"))});
   ASSERT_EQ(page.code, 0);
-  const Run help = Start(Prefix() + QStringLiteral("bin/brivo-vp"), {QStringLiteral("--help")});
+  const Outcome help = Start(Prefix() + QStringLiteral("bin/brivo-vp"), {QStringLiteral("--help")});
   const QStringList commands = ListedCommands(help.out);
   ASSERT_GE(commands.size(), 8) << help.out.toStdString();
   for (const QString& command : commands)

@@ -627,7 +627,7 @@ struct EnglishAfterwards {
 }  // namespace
 
 TEST(MainWindow, LanguageChosenInTheMenuAppliesAtTheNextStartWithEveryTextTranslated) {
-  EnglishAfterwards english;
+  EnglishAfterwards restore;
   WindowHarness h;
   const QString languages = Folders().FilesFolder + QStringLiteral("Languages/");
   QDir().mkpath(languages);
