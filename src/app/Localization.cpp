@@ -1,6 +1,7 @@
 #include "app/Localization.h"
 
 #include "app/AppFolders.h"
+#include "app/Languages.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,13 @@ QList<TLanguageInfo> TdsLocalization::ListLanguages(const QString& languagesFold
     result << language;
   }
   return result;
+}
+
+QString LanguagesFolder() { return Folders().FilesFolder + QStringLiteral("Languages/"); }
+
+QString LanguageCaption(const TLanguageInfo& language) {
+  if (language.Native.isEmpty() || language.Native == language.Name) return language.Name;
+  return language.Native + QStringLiteral(" (") + language.Name + u')';
 }
 
 }  // namespace brivo

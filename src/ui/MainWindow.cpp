@@ -2,7 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/Identity.h"
-#include "app/Localization.h"
+#include "app/Languages.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/UserGuide.h"
@@ -318,10 +318,10 @@ void TfrmMain::CreateMenus() {
   // The same choice as in the preferences; it applies at the next start.
   auto* languages = new QActionGroup(language);
   QList<TLanguageInfo> offered{{QStringLiteral("English"), QStringLiteral("English"), QString(), QString()}};
-  offered << TdsLocalization::ListLanguages(Folders().FilesFolder + QStringLiteral("Languages/"));
+  offered << TdsLocalization::ListLanguages(LanguagesFolder());
   const QString chosen = LoadLanguageChoice(*OpenUserRegistry());
   for (const TLanguageInfo& l : offered) {
-    QAction* item = language->addAction(l.Native.isEmpty() ? l.Name : l.Native);
+    QAction* item = language->addAction(LanguageCaption(l));
     item->setObjectName(QStringLiteral("miLanguage") + (l.Code.isEmpty() ? QStringLiteral("English") : l.Code));
     item->setCheckable(true);
     item->setChecked(l.Code == chosen);

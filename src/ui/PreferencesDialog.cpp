@@ -1,7 +1,7 @@
 #include "ui/PreferencesDialog.h"
 
 #include "app/AppFolders.h"
-#include "app/Localization.h"
+#include "app/Languages.h"
 #include "core/Preferences.h"
 #include "ui/DialogParts.h"
 #include "ui/GuiInteraction.h"
@@ -127,9 +127,8 @@ TfrmPreference::TfrmPreference(Interaction* interaction, QWidget* parent) : QDia
   m_cboLanguage = new QComboBox(this);
   m_cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
   m_cboLanguage->addItem(QStringLiteral("English"), QString());
-  for (const TLanguageInfo& l : TdsLocalization::ListLanguages(Folders().FilesFolder + QStringLiteral("Languages/")))
-    m_cboLanguage->addItem(l.Native.isEmpty() || l.Native == l.Name ? l.Name : l.Native + QStringLiteral(" (") + l.Name + u')',
-                           l.Code);
+  for (const TLanguageInfo& l : TdsLocalization::ListLanguages(LanguagesFolder()))
+    m_cboLanguage->addItem(LanguageCaption(l), l.Code);
   auto* languageLabel = new QLabel(S("strPreferenceLanguageLabel", "Language of the &program:"), this);
   languageLabel->setBuddy(m_cboLanguage);
   languageLayout->addWidget(languageLabel, 0, 0);

@@ -5,7 +5,7 @@
 #include "app/Identity.h"
 #include "app/InstanceChannel.h"
 #include "app/InstanceLock.h"
-#include "app/Localization.h"
+#include "app/Languages.h"
 #include "core/Helpers.h"
 #include "core/Preferences.h"
 #include "ui/LibraryWindows.h"
@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
   ScratchCleanup cleanup;
   // The chosen language before any window or model object fixes its texts; Qt's own dialog
   // buttons follow it where Qt's translations are installed.
-  Localization().UseLanguage(Folders().FilesFolder + QStringLiteral("Languages/"),
-                             LoadLanguageChoice(*OpenUserRegistry()));
+  Localization().UseLanguage(LanguagesFolder(), LoadLanguageChoice(*OpenUserRegistry()));
   QTranslator qtTexts;
   if (const QString code = Localization().CurrentLanguage().Code; !code.isEmpty() &&
       qtTexts.load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 #include "WindowDriver.h"
 #include "app/AppFolders.h"
+#include "app/Languages.h"
 #include "core/Helpers.h"
 #include "core/Preferences.h"
 #include "core/RecentItems.h"
@@ -827,7 +828,7 @@ TEST(Preferences, BrowsingSetsTheFolderWithASeparatorAndACancelledBrowserKeepsIt
 
 TEST(Preferences, LanguageChoiceIsStoredBesideTheNinePreferencesAndOnlyOnOk) {
   TestFolders folders;
-  const QString languages = Folders().FilesFolder + QStringLiteral("Languages/");
+  const QString languages = LanguagesFolder();
   QDir().mkpath(languages);
   ASSERT_TRUE(QFile::copy(SourceFolder() + QStringLiteral("data/Files/Languages/de.lng"), languages + QStringLiteral("de.lng")));
   auto registry = OpenUserRegistry();

@@ -2,7 +2,7 @@
 
 #include "UiFixture.h"
 #include "WindowDriver.h"
-#include "app/Localization.h"
+#include "app/Languages.h"
 #include "core/Error.h"
 #include "ftp/FtpAccount.h"
 #include "core/Helpers.h"
@@ -629,7 +629,7 @@ struct EnglishAfterwards {
 TEST(MainWindow, LanguageChosenInTheMenuAppliesAtTheNextStartWithEveryTextTranslated) {
   EnglishAfterwards restore;
   WindowHarness h;
-  const QString languages = Folders().FilesFolder + QStringLiteral("Languages/");
+  const QString languages = LanguagesFolder();
   QDir().mkpath(languages);
   ASSERT_TRUE(QFile::copy(SourceFolder() + QStringLiteral("data/Files/Languages/de.lng"), languages + QStringLiteral("de.lng")));
   h.Start();
@@ -638,7 +638,7 @@ TEST(MainWindow, LanguageChosenInTheMenuAppliesAtTheNextStartWithEveryTextTransl
   auto* german = w.findChild<QAction*>(QStringLiteral("miLanguagede"));
   ASSERT_TRUE(english && german);
   EXPECT_TRUE(english->isChecked());
-  EXPECT_EQ(german->text(), u"Deutsch");
+  EXPECT_EQ(german->text(), u"Deutsch (German)");
   german->trigger();
   EXPECT_TRUE(german->isChecked());
   EXPECT_EQ(LoadLanguageChoice(*OpenUserRegistry()), u"de");
