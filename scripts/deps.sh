@@ -15,6 +15,7 @@ packages=(
   pulseaudio
   haxe nodejs npm chromium
   fonts-dejavu-core
+  desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

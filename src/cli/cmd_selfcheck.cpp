@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "core/UserGuide.h"
 #include "core/Zip.h"
 #include "media/VideoInfo.h"
 
@@ -28,7 +29,7 @@ int RunSelfCheck(Context& ctx) {
   bool done = false;
   if (int code = Parse(ctx, parser,
                        QStringLiteral("usage: brivo-vp self-check\n\n"
-                                      "Checks the installation tree, the libraries and a zip round trip."),
+                                      "Checks the installation tree (with the user guide), the libraries and a zip round trip."),
                        &done);
       done)
     return code;
@@ -43,6 +44,8 @@ int RunSelfCheck(Context& ctx) {
   check(QStringLiteral("program folder"), QFileInfo(f.FilesFolder).isDir(), f.ProgramFolder);
   check(QStringLiteral("templates folder"), QFileInfo(f.TemplatesFolder).isDir(), f.TemplatesFolder);
   check(QStringLiteral("scratch folder"), QFileInfo(f.UserDataFolder).isDir(), f.UserDataFolder);
+  check(QStringLiteral("user guide"), QFileInfo(UserGuidePath(GuideContentsPage)).isFile(),
+        UserGuidePath(GuideContentsPage));
   QString media = QStringLiteral("libavformat %1, libavcodec %2")
                       .arg(QString::fromLatin1(AV_STRINGIFY(LIBAVFORMAT_VERSION)),
                            QString::fromLatin1(AV_STRINGIFY(LIBAVCODEC_VERSION)));

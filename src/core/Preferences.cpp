@@ -74,4 +74,13 @@ void TvpPreferences::SaveToRegistry(QSettings& root, const QString& key) const {
   root.sync();
 }
 
+QString LoadLanguageChoice(QSettings& root) {
+  return root.value(LanguageKey + QStringLiteral("/Language")).toString().trimmed();
+}
+
+void SaveLanguageChoice(QSettings& root, const QString& code) {
+  root.setValue(LanguageKey + QStringLiteral("/Language"), code);
+  root.sync();
+}
+
 }  // namespace brivo

@@ -11,6 +11,13 @@ namespace brivo {
 std::unique_ptr<QSettings> OpenUserRegistry();
 inline const QString PreferencesKey = QStringLiteral("Software/Brivo Flash Video Player/Preferences");
 inline const QString RecentKey = QStringLiteral("Software/Brivo Flash Video Player/Recent");
+inline const QString LanguageKey = QStringLiteral("Software/Brivo Flash Video Player/Language");
+
+// The language chosen for the window program: a language file's code ("de"), empty for
+// English. Kept under a key of its own, so the preferences key keeps its nine values. It takes
+// effect at the next start, since windows and new projects fix their texts when made.
+QString LoadLanguageChoice(QSettings& root);
+void SaveLanguageChoice(QSettings& root, const QString& code);
 
 // Reads a yes/no value leniently: numbers (non-zero is yes), "yes"/"true"/"on", "no"/"false"/"off";
 // anything else keeps the fallback.

@@ -1,10 +1,13 @@
 #include "ui/AboutDialog.h"
 
 #include "app/Identity.h"
-#include "core/Helpers.h"
+#include "core/Error.h"
+#include "core/UserGuide.h"
 #include "model/TextFormat.h"
 #include "ui/DialogParts.h"
+#include "ui/GuiInteraction.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,7 +25,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   auto* top = new QHBoxLayout;
   top->setSpacing(14);
   auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MediaPlay).pixmap(48, 48));
+  icon->setPixmap(QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MediaPlay).pixmap(48, 48)
+                                                     : QApplication::windowIcon().pixmap(48, 48));
   icon->setAlignment(Qt::AlignTop);
   top->addWidget(icon);
   auto* texts = new QVBoxLayout;
@@ -36,10 +40,17 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   publisher->setObjectName(QStringLiteral("lblPublisher"));
   auto* rights = new QLabel(S("strAboutRights", "Copyright (c) 2026 the Brivo team. All rights reserved."), this);
   rights->setObjectName(QStringLiteral("lblRights"));
-  auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(PublisherAddress.toHtmlEscaped()), this);
-  link->setObjectName(QStringLiteral("lblWebSite"));
+  // The publisher has no web site to link; the guide installed with the program takes its place.
+  auto* link = new QLabel(QStringLiteral("<a href=\"guide\">%1</a>").arg(S("strAboutUserGuide", "User Guide").toHtmlEscaped()), this);
+  link->setObjectName(QStringLiteral("lblUserGuide"));
   link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-  connect(link, &QLabel::linkActivated, this, [](const QString& address) { OpenDocument(address); });
+  connect(link, &QLabel::linkActivated, this, [this] {
+    try {
+      OpenUserGuide(GuideContentsPage);
+    } catch (const Error& e) {
+      TGuiInteraction(this).ShowError(e.Text());
+    }
+  });
   for (QWidget* w : std::initializer_list<QWidget*>{product, version, publisher, rights, link}) texts->addWidget(w);
   top->addLayout(texts, 1);
   outer->addLayout(top);

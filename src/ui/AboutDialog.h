@@ -4,7 +4,7 @@
 
 namespace brivo::ui {
 
-// "About Brivo Flash Video Player": product name, version, publisher, rights and web site.
+// "About Brivo Flash Video Player": product name, version, publisher, rights and the user guide.
 class TfrmAbout : public QDialog {
   Q_OBJECT
  public:
@@ -12,6 +12,5 @@ class TfrmAbout : public QDialog {
 };
 
 inline const QString PublisherName = QStringLiteral("the Brivo team");
-inline const QString PublisherAddress = QStringLiteral("https://brivo-vp.github.io/");
 
 }  // namespace brivo::ui

@@ -2,9 +2,10 @@
 
 #include "app/AppFolders.h"
 #include "app/Identity.h"
-#include "app/Localization.h"
+#include "app/Languages.h"
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "core/UserGuide.h"
 #include "ftp/FtpAccount.h"
 #include "media/Library.h"
 #include "ui/GuiInteraction.h"
@@ -33,6 +34,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -313,23 +315,39 @@ void TfrmMain::CreateMenus() {
   tools->addSeparator();
   QMenu* language = tools->addMenu(S("strMenuLanguage", "Language"));
   language->setObjectName(QStringLiteral("miLanguage"));
-  QAction* english = language->addAction(QStringLiteral("English"));
-  english->setObjectName(QStringLiteral("miLanguageEnglish"));
-  english->setCheckable(true);
-  english->setChecked(true);
-  // The one language stays checked when chosen again, as a choice among languages does.
-  (new QActionGroup(language))->addAction(english);
+  // The same choice as in the preferences; it applies at the next start.
+  auto* languages = new QActionGroup(language);
+  QList<TLanguageInfo> offered{{QStringLiteral("English"), QStringLiteral("English"), QString(), QString()}};
+  offered << TdsLocalization::ListLanguages(LanguagesFolder());
+  const QString chosen = LoadLanguageChoice(*OpenUserRegistry());
+  for (const TLanguageInfo& l : offered) {
+    QAction* item = language->addAction(LanguageCaption(l));
+    item->setObjectName(QStringLiteral("miLanguage") + (l.Code.isEmpty() ? QStringLiteral("English") : l.Code));
+    item->setCheckable(true);
+    item->setChecked(l.Code == chosen);
+    languages->addAction(item);
+    connect(item, &QAction::triggered, this, [this, code = l.Code] {
+      const std::unique_ptr<QSettings> registry = OpenUserRegistry();
+      if (LoadLanguageChoice(*registry) == code) return;
+      SaveLanguageChoice(*registry, code);
+      m_interaction->ShowInformation(
+          S("strPreferenceLanguageNote", "A new language applies when the program starts again."));
+    });
+  }
+  if (!languages->checkedAction()) languages->actions().first()->setChecked(true);
   tools->addAction(act("acToolsPreference"));
   tools->addAction(act("acToolsFtpSetting"));
 
   QMenu* help = bar->addMenu(S("strMenuHelp", "Help"));
   help->setObjectName(QStringLiteral("miHelp"));
-  QAction* guide = help->addAction(S("strMenuUserGuide", "Online User Guide..."));
+  // The guide is installed with the program: help works offline and never names an address
+  // that does not exist.
+  QAction* guide = help->addAction(S("strMenuUserGuide", "User Guide..."));
   guide->setObjectName(QStringLiteral("miUserGuide"));
-  connect(guide, &QAction::triggered, this, [] { OpenDocument(UserGuideAddress); });
-  QAction* support = help->addAction(S("strMenuContactSupport", "Contact Support..."));
+  connect(guide, &QAction::triggered, this, [this] { RunCommand([] { OpenUserGuide(GuideContentsPage); }); });
+  QAction* support = help->addAction(S("strMenuContactSupport", "Troubleshooting and Support..."));
   support->setObjectName(QStringLiteral("miContactSupport"));
-  connect(support, &QAction::triggered, this, [] { OpenDocument(SupportAddress); });
+  connect(support, &QAction::triggered, this, [this] { RunCommand([] { OpenUserGuide(GuideTroubleshootingPage); }); });
   help->addSeparator();
   QAction* about = help->addAction(S("strMenuAbout", "About.."));
   about->setObjectName(QStringLiteral("miAbout"));
@@ -427,7 +445,7 @@ void TfrmMain::CreateToolBar() {
   auto* helpAction = new QAction(icon(QStyle::SP_DialogHelpButton), S("strToolHelp", "Help"), this);
   helpAction->setObjectName(QStringLiteral("tbHelpAction"));
   helpAction->setToolTip(S("strToolHelpHint", "Help..."));
-  connect(helpAction, &QAction::triggered, this, [] { OpenDocument(UserGuideAddress); });
+  connect(helpAction, &QAction::triggered, this, [this] { RunCommand([] { OpenUserGuide(GuideContentsPage); }); });
   bar->addAction(helpAction);
   auto* aboutAction = new QAction(icon(QStyle::SP_MessageBoxInformation), S("strToolAbout", "About"), this);
   aboutAction->setObjectName(QStringLiteral("tbAboutAction"));
@@ -867,7 +885,25 @@ void TfrmMain::FirstShowing() {
   FillArchiveView(m_archive.Videos);
   if (m_lvArchive->rowCount() > 0) m_lvArchive->selectRow(0);
   UpdateActionStates();
-  Action(QStringLiteral("acToolsStartupWizard"))->trigger();
+  if (m_pendingOpen.isEmpty()) Action(QStringLiteral("acToolsStartupWizard"))->trigger();
+  else QTimer::singleShot(0, this, &TfrmMain::OpenPendingFiles);
+}
+
+void TfrmMain::OpenFromOutside(const QString& path) {
+  m_pendingOpen << path;
+  if (m_firstShown) QTimer::singleShot(0, this, &TfrmMain::OpenPendingFiles);
+}
+
+void TfrmMain::OpenPendingFiles() {
+  if (m_pendingOpen.isEmpty()) return;
+  // A dialog or a long command of the user's comes first; the file waits for it.
+  if (m_busyDepth > 0 || !m_busy.empty() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    QTimer::singleShot(250, this, &TfrmMain::OpenPendingFiles);
+    return;
+  }
+  const QString path = m_pendingOpen.takeFirst();
+  RunCommand([this, path] { m_documents->OpenProject(path); });
+  if (!m_pendingOpen.isEmpty()) QTimer::singleShot(0, this, &TfrmMain::OpenPendingFiles);
 }
 
 void TfrmMain::LoadArchive() {

@@ -119,6 +119,11 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   // asked for, a core error shown in the standard error box, the actions updated at the end.
   void RunCommand(const std::function<void()>& command, bool busy = false);
 
+  // Opens a project given from outside (the file argument, a later start of the program) as
+  // Open does, unsaved changes asked about, once no command or modal window is in the way.
+  // Before the first showing it takes the start wizard's place.
+  void OpenFromOutside(const QString& path);
+
   // Attaches the operation of a command whose work lives elsewhere (the library operations on
   // the playlist and the archive, publishing, previews): an action name such as
   // "acProjectMoveUp", or one of the side panel's "CaptureThumbnail", "DeleteThumbnail",
@@ -184,6 +189,7 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   void FirstShowing();
   void LoadArchive();
   void ShowStartWizard();
+  void OpenPendingFiles();
   void FillView(QTableWidget* view, const TvpVideoList& videos, bool playlist);
   void SetRowTexts(QTableWidget* view, int row, const TvpVideoItem& item, bool playlist);
   TvpVideoItem* ItemOfRow(QTableWidget* view, int row) const;
@@ -218,6 +224,7 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   std::vector<std::unique_ptr<TBusyGuard>> m_busy;
   int m_busyDepth = 0;  // busy commands running
   bool m_firstShown = false;
+  QStringList m_pendingOpen;  // OpenFromOutside's files, in the order given
 
   QHash<QString, QAction*> m_actions;
   struct TCommand {
@@ -274,9 +281,5 @@ class TfrmMain : public QMainWindow, public TvpDocumentsObserver {
   int m_shownRow = -1;
   QLabel* m_lblStatus = nullptr;
 };
-
-// Addresses the Help menu opens.
-inline const QString UserGuideAddress = QStringLiteral("https://brivo-vp.github.io/guide/");
-inline const QString SupportAddress = QStringLiteral("https://brivo-vp.github.io/support/");
 
 }  // namespace brivo::ui

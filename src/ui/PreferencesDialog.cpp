@@ -1,14 +1,17 @@
 #include "ui/PreferencesDialog.h"
 
 #include "app/AppFolders.h"
+#include "app/Languages.h"
 #include "core/Preferences.h"
 #include "ui/DialogParts.h"
 #include "ui/GuiInteraction.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +54,7 @@ TfrmPreference::TfrmPreference(Interaction* interaction, QWidget* parent) : QDia
     auto* browse = new QToolButton(this);
     browse->setObjectName(QStringLiteral("btnBrowse") + QString::fromLatin1(name).mid(2));
     browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    browse->setToolTip(S("strBrowse", "Browse.."));
+    browse->setToolTip(S("strBrowse", "Browse..."));
     label->setBuddy(browse);
     auto* row = new QHBoxLayout;
     row->addWidget(edit, 1);
@@ -118,6 +121,22 @@ TfrmPreference::TfrmPreference(Interaction* interaction, QWidget* parent) : QDia
   conversionLayout->addWidget(m_cbStoreConvertedVideoInArchive);
   conversionLayout->addWidget(m_cbCloseWindowAfterConvertion);
   body->addWidget(conversion);
+
+  auto* language = new QGroupBox(S("strPreferenceLanguage", "Language"), this);
+  auto* languageLayout = new QGridLayout(language);
+  m_cboLanguage = new QComboBox(this);
+  m_cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
+  m_cboLanguage->addItem(QStringLiteral("English"), QString());
+  for (const TLanguageInfo& l : TdsLocalization::ListLanguages(LanguagesFolder()))
+    m_cboLanguage->addItem(LanguageCaption(l), l.Code);
+  auto* languageLabel = new QLabel(S("strPreferenceLanguageLabel", "Language of the &program:"), this);
+  languageLabel->setBuddy(m_cboLanguage);
+  languageLayout->addWidget(languageLabel, 0, 0);
+  languageLayout->addWidget(m_cboLanguage, 0, 1);
+  languageLayout->setColumnStretch(2, 1);
+  languageLayout->addWidget(Note(S("strPreferenceLanguageNote", "A new language applies when the program starts again."), this),
+                            1, 0, 1, 3);
+  body->addWidget(language);
   body->addStretch(1);
   outer->addLayout(body, 1);
 
@@ -163,11 +182,22 @@ void TfrmPreference::Browse(QLineEdit* edit, const QString& prompt) {
     edit->setText(WithSlash(QDir::fromNativeSeparators(*folder)));
 }
 
+QString TfrmPreference::ChosenLanguage() const { return m_cboLanguage->currentData().toString(); }
+
+void TfrmPreference::SetChosenLanguage(const QString& code) {
+  const int index = m_cboLanguage->findData(code);
+  m_cboLanguage->setCurrentIndex(index < 0 ? 0 : index);
+}
+
 bool TfrmPreference::Edit(TvpPreferences& preferences, Interaction* interaction, QWidget* parent) {
   TfrmPreference dialog(interaction, parent);
   dialog.LoadPreferences(preferences);
+  const std::unique_ptr<QSettings> registry = OpenUserRegistry();
+  const QString language = LoadLanguageChoice(*registry);
+  dialog.SetChosenLanguage(language);
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.StorePreferences(preferences);
+  if (dialog.ChosenLanguage() != language) SaveLanguageChoice(*registry, dialog.ChosenLanguage());
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -25,8 +26,12 @@ class TfrmPreference : public QDialog {
 
   void LoadPreferences(const TvpPreferences& preferences);
   void StorePreferences(TvpPreferences& preferences) const;
+  // The language choice (a language file's code, empty for English); Edit loads and stores it
+  // beside the preferences.
+  QString ChosenLanguage() const;
+  void SetChosenLanguage(const QString& code);
 
-  // Loads, shows modally and stores on OK; true when stored.
+  // Loads, shows modally and stores on OK (the language choice too); true when stored.
   static bool Edit(TvpPreferences& preferences, Interaction* interaction, QWidget* parent);
 
  protected:
@@ -48,6 +53,7 @@ class TfrmPreference : public QDialog {
   QRadioButton* m_rbBest = nullptr;
   QCheckBox* m_cbStoreConvertedVideoInArchive = nullptr;
   QCheckBox* m_cbCloseWindowAfterConvertion = nullptr;
+  QComboBox* m_cboLanguage = nullptr;
 };
 
 }  // namespace brivo::ui

@@ -529,7 +529,7 @@ QWidget* TfrmProjectOptions::CreateCopyrightPage() {
   m_tbCopyrightOpacity = PercentSlider(QStringLiteral("tbCopyrightOpacity"), page);
   m_lblCopyrightOpacity = PercentLabel(QStringLiteral("lblCopyrightOpacity"), m_tbCopyrightOpacity, page);
   m_copyrightControls << m_tbCopyrightOpacity << m_lblCopyrightOpacity;
-  grid->addWidget(label(S("strProjectOptionsOpacity", "&Opacity"), m_tbCopyrightOpacity), 5, 0);
+  grid->addWidget(label(S("strProjectOptionsCopyrightOpacity", "&Opacity"), m_tbCopyrightOpacity), 5, 0);
   auto* opacityRow = new QHBoxLayout;
   opacityRow->addWidget(m_tbCopyrightOpacity, 1);
   opacityRow->addWidget(m_lblCopyrightOpacity);

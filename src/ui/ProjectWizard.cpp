@@ -51,9 +51,9 @@ TfrmProjectWizard::TfrmProjectWizard(QWidget* parent) : QDialog(parent) {
   form->addRow(authorLabel, m_edAuthor);
 
   auto* autoPlay = new QHBoxLayout;
-  m_radAutoPlayYes = new QRadioButton(S("strYes", "&Yes"), this);
+  m_radAutoPlayYes = new QRadioButton(S("strAutoPlayYes", "&Yes"), this);
   m_radAutoPlayYes->setObjectName(QStringLiteral("radAutoPlayYes"));
-  m_radAutoPlayNo = new QRadioButton(S("strNo", "&No"), this);
+  m_radAutoPlayNo = new QRadioButton(S("strAutoPlayNo", "&No"), this);
   m_radAutoPlayNo->setObjectName(QStringLiteral("radAutoPlayNo"));
   (defaults.Play.IsAutoPlay ? m_radAutoPlayYes : m_radAutoPlayNo)->setChecked(true);
   autoPlay->addWidget(m_radAutoPlayYes);

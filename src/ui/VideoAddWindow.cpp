@@ -190,13 +190,15 @@ TfrmVideoAdd::TfrmVideoAdd(const TImportRequest& request, bool autoClose, Intera
   choose->addWidget(Title(S("strVideoAddSelectSize", "Select Video Size"), this));
   auto* sizes = new QGridLayout;
   auto* sizeGroup = new QButtonGroup(this);
-  const char* const sizeNames[] = {"rbOriginalSize", "rbOriginal75Size", "rbOriginal50Size", "rbOriginal25Size"};
-  const char* const sizeKeys[] = {"strVideoSizeOriginal", "strVideoSize75", "strVideoSize50", "strVideoSize25"};
-  const char* const sizeTexts[] = {"Original Size", "75% of Original Size", "50% of Original Size",
-                                   "25% of Original Size"};
+  const struct {
+    const char *name, *key, *text;
+  } sizeChoices[] = {{"rbOriginalSize", "strVideoSizeOriginal", "Original Size"},
+                     {"rbOriginal75Size", "strVideoSize75", "75% of Original Size"},
+                     {"rbOriginal50Size", "strVideoSize50", "50% of Original Size"},
+                     {"rbOriginal25Size", "strVideoSize25", "25% of Original Size"}};
   for (int i = 0; i < 4; ++i) {
-    auto* button = new QRadioButton(S(sizeKeys[i], sizeTexts[i]), this);
-    button->setObjectName(QString::fromLatin1(sizeNames[i]));
+    auto* button = new QRadioButton(S(sizeChoices[i].key, sizeChoices[i].text), this);
+    button->setObjectName(QString::fromLatin1(sizeChoices[i].name));
     sizeGroup->addButton(button);
     sizes->addWidget(button, i / 2, i % 2);
     m_sizes << button;

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QThread>
 #include <csignal>
 
@@ -14,15 +16,6 @@ using namespace brivo;
 using namespace brivo::test;
 
 namespace {
-
-QProcessEnvironment EnvWithHome(const QString& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral(".local/share"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral(".config"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  return env;
-}
 
 QString Gui() { return BuildProgramFolder() + QStringLiteral("brivo-vp-gui"); }
 QString Cli() { return BuildProgramFolder() + QStringLiteral("brivo-vp"); }
@@ -102,9 +95,7 @@ TEST(Startup, SelfCheckPassesOnTheBuildTree) {
 TEST(Startup, EveryCommandHasHelpAndRefusesBadFlags) {
   const Result help = RunCli({QStringLiteral("--help")});
   ASSERT_EQ(help.code, 0);
-  const QString list = help.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
-  QStringList commands;
-  for (const QString& line : list.split(u'\n', Qt::SkipEmptyParts)) commands << line.trimmed().section(u' ', 0, 0);
+  const QStringList commands = ListedCommands(help.out);
   ASSERT_GE(commands.size(), 8) << help.out.toStdString();
   for (const QString& command : commands) {
     const QString usage = QStringLiteral("usage: brivo-vp ") + command;
@@ -116,4 +107,55 @@ TEST(Startup, EveryCommandHasHelpAndRefusesBadFlags) {
     EXPECT_EQ(bad.code, 2) << command.toStdString();
     EXPECT_TRUE(bad.err.contains(usage)) << command.toStdString() << ": " << bad.err.toStdString();
   }
+}
+
+// A project given as argument opens in place of the start wizard; a later start with another
+// project hands it to the running copy, which opens it as Open does, and ends at once.
+TEST(Startup, FileArgumentOpensAndALaterStartHandsItsFileOver) {
+  TempDir home, work;
+  const QString alpha = work.Path() + QStringLiteral("alpha.vpz");
+  const QString beta = work.Path() + QStringLiteral("sub folder/beta.vpz");
+  QDir().mkpath(work.Path() + QStringLiteral("sub folder"));
+  for (const auto& [file, title] : {std::pair{alpha, "Alpha Trip"}, std::pair{beta, "Beta Trip"}}) {
+    const Result made = RunCli({QStringLiteral("new"), file, QStringLiteral("--template"), QStringLiteral("0"),
+                                QStringLiteral("--title"), QString::fromUtf8(title)});
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+  }
+
+  QProcess first;
+  first.setProcessEnvironment(EnvWithHome(home.Path()));
+  first.start(Gui(), {alpha});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(WaitForOpenProject(home.Path(), "Alpha Trip")) << first.readAllStandardError().toStdString();
+
+  QProcess second;
+  second.setProcessEnvironment(EnvWithHome(home.Path()));
+  second.setWorkingDirectory(work.Path());
+  second.start(Gui(), {QStringLiteral("sub folder/beta.vpz")});  // relative to the later start's folder
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  EXPECT_TRUE(WaitForOpenProject(home.Path(), "Beta Trip"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  ::kill(pid_t(first.processId()), SIGTERM);
+  ASSERT_TRUE(first.waitForFinished(30000));
+  EXPECT_EQ(first.exitCode(), 0);
+  QSettings registry(home.Path() + QStringLiteral(".config/brivo-vp/registry.ini"), QSettings::IniFormat);
+  registry.beginGroup(QStringLiteral("Software/Brivo Flash Video Player/Recent"));
+  EXPECT_EQ(registry.value(QStringLiteral("Item0")).toString(), beta);
+  EXPECT_EQ(registry.value(QStringLiteral("Item1")).toString(), alpha);
+}
+
+TEST(Startup, LaterStartWhoseFileIsNotTakenSaysSo) {
+  // Another process holds the lock but never answers: the later start must not claim success.
+  TempDir home;
+  QLockFile holder(home.Path() + QStringLiteral(".local/share/") + InstanceMutexName + QStringLiteral(".lock"));
+  QDir().mkpath(home.Path() + QStringLiteral(".local/share"));
+  ASSERT_TRUE(holder.tryLock(0));
+  QProcess later;
+  later.setProcessEnvironment(EnvWithHome(home.Path()));
+  later.start(Gui(), {QStringLiteral("/tmp/some.vpz")});
+  ASSERT_TRUE(later.waitForFinished(60000));
+  EXPECT_EQ(later.exitCode(), 1);
+  EXPECT_TRUE(later.readAllStandardError().contains("/tmp/some.vpz"));
 }

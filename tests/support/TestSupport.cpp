@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <sched.h>
@@ -157,6 +158,34 @@ TestInstallation::Result TestInstallation::Run(const QStringList& args) const {
   p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
   EXPECT_TRUE(p.waitForFinished(300000)) << args.join(u' ').toStdString();
   return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QProcessEnvironment EnvWithHome(const QString& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral(".local/share"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral(".config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+bool WaitForOpenProject(const QString& home, const QByteArray& text) {
+  QFile settings(home + QStringLiteral(".local/share/BrivoVideoPlayer/PreviewPlayer/zembra/videoplayer.xml"));
+  for (int i = 0; i < 600; ++i) {
+    if (settings.open(QIODevice::ReadOnly)) {
+      if (settings.readAll().contains(text)) return true;
+      settings.close();
+    }
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+QStringList ListedCommands(const QString& helpOutput) {
+  const QString list = helpOutput.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+  QStringList commands;
+  for (const QString& line : list.split(u'\n', Qt::SkipEmptyParts)) commands << line.trimmed().section(u' ', 0, 0);
+  return commands;
 }
 
 }  // namespace brivo::test

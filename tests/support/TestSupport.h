@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -125,6 +126,16 @@ class TestInstallation {
  private:
   TempDir m_dir;
 };
+
+// The environment of a program started as a user would, with its own HOME and XDG folders
+// under home (which ends with "/") and the offscreen display.
+QProcessEnvironment EnvWithHome(const QString& home);
+// Waits until the window program running with that HOME has a project open whose settings hold
+// the text (its title, say); false after 30 s.
+bool WaitForOpenProject(const QString& home, const QByteArray& text);
+
+// The command names of `brivo-vp --help`'s "Commands:" list.
+QStringList ListedCommands(const QString& helpOutput);
 
 // The installation tree of the build (bin/ beside the executables).
 QString BuildProgramFolder();

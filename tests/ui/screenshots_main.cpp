@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "screenshots_windows.h"
+#include "app/Localization.h"
 #include "core/Helpers.h"
 #include "model/Project.h"
 #include "ui/MainWindow.h"
@@ -77,5 +78,15 @@ int main(int argc, char** argv) {
   progress.End();
   ok = SaveDialogScreenshots(out, w) && ok;
   ok = RenderWindowScreenshots(out, h) && ok;
+
+  // The shipped German translation, as the next start after choosing it shows the window.
+  const QString project = w.Project()->FileName;
+  h.window.reset();
+  Localization().UseLanguage(BuildProgramFolder() + QStringLiteral("Files/Languages/"), QStringLiteral("de"));
+  h.Start({}, false);
+  h.window->resize(1000, 700);
+  h.window->RunCommand([&] { h.window->Documents().OpenProject(project); });
+  h.Select(h.window->PlaylistView(), {1});
+  ok = Save(*h.window, out + QStringLiteral("main-editor-de.png")) && ok;
   return ok ? 0 : 1;
 }

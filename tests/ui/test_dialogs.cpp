@@ -2,7 +2,9 @@
 // dialog over a project made from a test template, the project wizard, the preferences.
 
 #include "UiFixture.h"
+#include "WindowDriver.h"
 #include "app/AppFolders.h"
+#include "app/Languages.h"
 #include "core/Helpers.h"
 #include "core/Preferences.h"
 #include "core/RecentItems.h"
@@ -779,6 +781,7 @@ TEST(ProjectSettings, OkAppliesTheChosenSkinBetweenTheMainPageAndTheOtherPages) 
 // --- preferences and about -----------------------------------------------------------------------------
 
 TEST(Preferences, OverwritePromptIsStoredNegatedAndAnUnknownQualityIsKept) {
+  TestFolders folders;  // the dialog lists the installed languages
   ScriptedInteraction interaction;
   TfrmPreference dialog(&interaction);
   TvpPreferences preferences;
@@ -804,6 +807,7 @@ TEST(Preferences, OverwritePromptIsStoredNegatedAndAnUnknownQualityIsKept) {
 }
 
 TEST(Preferences, BrowsingSetsTheFolderWithASeparatorAndACancelledBrowserKeepsIt) {
+  TestFolders folders;  // the dialog lists the installed languages
   ScriptedInteraction interaction;
   TfrmPreference dialog(&interaction);
   TvpPreferences preferences;
@@ -822,11 +826,56 @@ TEST(Preferences, BrowsingSetsTheFolderWithASeparatorAndACancelledBrowserKeepsIt
   EXPECT_EQ(preferences.DefaultPublishPath, TvpPreferences().DefaultPublishPath);
 }
 
+TEST(Preferences, LanguageChoiceIsStoredBesideTheNinePreferencesAndOnlyOnOk) {
+  TestFolders folders;
+  const QString languages = LanguagesFolder();
+  QDir().mkpath(languages);
+  ASSERT_TRUE(QFile::copy(SourceFolder() + QStringLiteral("data/Files/Languages/de.lng"), languages + QStringLiteral("de.lng")));
+  auto registry = OpenUserRegistry();
+  registry->remove(QStringLiteral("Software"));
+  auto choose = [](const char* code, const char* button) {
+    WhenShown<TfrmPreference>([code, button](TfrmPreference* d) {
+      auto* combo = d->findChild<QComboBox*>(QStringLiteral("cboLanguage"));
+      ASSERT_NE(combo, nullptr);
+      ASSERT_GE(combo->findData(QString::fromLatin1(code)), 0) << code;
+      combo->setCurrentIndex(combo->findData(QString::fromLatin1(code)));
+      Click(d, button);
+    });
+  };
+  TvpPreferences preferences;
+  choose("de", "btnCancel");
+  EXPECT_FALSE(TfrmPreference::Edit(preferences, nullptr, nullptr));
+  EXPECT_EQ(LoadLanguageChoice(*registry), QString());
+  choose("de", "btnOK");
+  EXPECT_TRUE(TfrmPreference::Edit(preferences, nullptr, nullptr));
+  registry->sync();
+  EXPECT_EQ(LoadLanguageChoice(*registry), u"de");
+  preferences.SaveToRegistry(*registry, PreferencesKey);  // as the window does at its end
+  EXPECT_EQ(LoadLanguageChoice(*registry), u"de");
+  // The dialog opens on the stored choice, listed by the language's own name.
+  WhenShown<TfrmPreference>([](TfrmPreference* d) {
+    EXPECT_EQ(d->findChild<QComboBox*>(QStringLiteral("cboLanguage"))->currentText(), u"Deutsch (German)");
+    Click(d, "btnCancel");
+  });
+  TfrmPreference::Edit(preferences, nullptr, nullptr);
+}
+
 TEST(About, ShowsTheProductAndVersion) {
   TfrmAbout about;
   EXPECT_EQ(Child<QLabel>(about, "lblProduct")->text(), u"Brivo Flash Video Player");
   EXPECT_EQ(Child<QLabel>(about, "lblVersion")->text(), u"Version 4.00");
   EXPECT_TRUE(Child<QPushButton>(about, "btnClose")->isDefault());
+}
+
+TEST(About, LinksTheInstalledGuideInsteadOfAWebSite) {
+  TestFolders folders;
+  CopyFolder(SourceFolder() + QStringLiteral("docs/guide/"), Folders().FilesFolder + QStringLiteral("Help/guide/"));
+  TfrmAbout about;
+  auto* link = Child<QLabel>(about, "lblUserGuide");
+  EXPECT_FALSE(link->text().contains(u"http"));
+  OpenedUrls opened;
+  QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("guide")));
+  EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(Folders().FilesFolder + QStringLiteral("Help/guide/index.html"))});
 }
 
 }  // namespace

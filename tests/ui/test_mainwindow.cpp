@@ -1,6 +1,8 @@
 // The real main window, offscreen, over a real project made from a test template.
 
 #include "UiFixture.h"
+#include "WindowDriver.h"
+#include "app/Languages.h"
 #include "core/Error.h"
 #include "ftp/FtpAccount.h"
 #include "core/Helpers.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -646,4 +649,69 @@ TEST(MainWindow, InstallTemplateAsksBeforeReplacingAndInstallsForTheUser) {
   EXPECT_EQ(w.Templates().Items(0)->PlayerId(), u"MINE001");
   EXPECT_EQ(w.Templates().Items(1)->Name, u"Yankee");
   EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+// --- language and help -----------------------------------------------------------------------------
+
+namespace {
+// Whatever a test does, the next one starts in English.
+struct EnglishAfterwards {
+  ~EnglishAfterwards() { Localization().UseLanguage(QString(), QString()); }
+};
+}  // namespace
+
+TEST(MainWindow, LanguageChosenInTheMenuAppliesAtTheNextStartWithEveryTextTranslated) {
+  EnglishAfterwards restore;
+  WindowHarness h;
+  const QString languages = LanguagesFolder();
+  QDir().mkpath(languages);
+  ASSERT_TRUE(QFile::copy(SourceFolder() + QStringLiteral("data/Files/Languages/de.lng"), languages + QStringLiteral("de.lng")));
+  h.Start();
+  TfrmMain& w = *h.window;
+  auto* english = w.findChild<QAction*>(QStringLiteral("miLanguageEnglish"));
+  auto* german = w.findChild<QAction*>(QStringLiteral("miLanguagede"));
+  ASSERT_TRUE(english && german);
+  EXPECT_TRUE(english->isChecked());
+  EXPECT_EQ(german->text(), u"Deutsch (German)");
+  german->trigger();
+  EXPECT_TRUE(german->isChecked());
+  EXPECT_EQ(LoadLanguageChoice(*OpenUserRegistry()), u"de");
+  ASSERT_EQ(h.interaction.EventsOf(QStringLiteral("Information")).size(), 1);
+  EXPECT_EQ(w.menuBar()->actions().first()->text(), u"File");  // this run keeps its texts
+  german->trigger();  // the same choice again says nothing
+  EXPECT_EQ(h.interaction.EventsOf(QStringLiteral("Information")).size(), 1);
+
+  // The next start, as the program's start-up does it.
+  h.window.reset();
+  ASSERT_TRUE(Localization().UseLanguage(languages, LoadLanguageChoice(*OpenUserRegistry())));
+  h.Start();
+  TfrmMain& de = *h.window;
+  EXPECT_EQ(de.menuBar()->actions().first()->text(), u"Datei");
+  EXPECT_EQ(de.Action(QStringLiteral("acFileNew"))->text(), u"Neu...");
+  EXPECT_EQ(de.Action(QStringLiteral("acFileNew"))->toolTip(), u"Neues Projekt erstellen");
+  EXPECT_TRUE(de.findChild<QAction*>(QStringLiteral("miLanguagede"))->isChecked());
+  h.NewProject();
+  EXPECT_EQ(TvpCaptions().Play, u"Abspielen");  // texts the model puts together from a key prefix
+  EXPECT_EQ(Localization().MissedKeys(), QStringList());
+}
+
+TEST(MainWindow, HelpOpensTheInstalledGuideOrNamesTheMissingFile) {
+  WindowHarness h;
+  h.Start();
+  TfrmMain& w = *h.window;
+  OpenedUrls opened;
+  auto trigger = [&](const char* name) { w.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+  trigger("miUserGuide");
+  ASSERT_EQ(h.ErrorCount(), 1);
+  EXPECT_TRUE(h.interaction.EventsOf(QStringLiteral("Error")).first().text.contains(
+      Folders().FilesFolder + QStringLiteral("Help/guide/index.html")));
+  EXPECT_TRUE(opened.urls.isEmpty());
+
+  CopyFolder(SourceFolder() + QStringLiteral("docs/guide/"), Folders().FilesFolder + QStringLiteral("Help/guide/"));
+  for (const char* name : {"miUserGuide", "miContactSupport", "tbHelpAction"}) trigger(name);
+  const QString guide = Folders().FilesFolder + QStringLiteral("Help/guide/");
+  EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(guide + QStringLiteral("index.html")),
+                                      QUrl::fromLocalFile(guide + QStringLiteral("troubleshooting.html")),
+                                      QUrl::fromLocalFile(guide + QStringLiteral("index.html"))}));
+  EXPECT_EQ(h.ErrorCount(), 1);
 }
