@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -537,7 +538,9 @@ void Transcode::SetUpVideo(StreamPipe& p) {
       sar = av_mul_q(dar, AVRational{height, width});
   } else if (sar.num > 0 && sar.den > 0) {
     // Scaling keeps the picture's shape: the display aspect stays the source's.
-    sar = av_mul_q(sar, AVRational{source.width * height, source.height * width});
+    AVRational scaled;
+    av_reduce(&scaled.num, &scaled.den, int64_t(source.width) * height, int64_t(source.height) * width, INT_MAX);
+    sar = av_mul_q(sar, scaled);
   }
   if (sar.num > 0 && sar.den > 0) av_reduce(&sar.num, &sar.den, sar.num, sar.den, 255);
   e->sample_aspect_ratio = sar.num > 0 && sar.den > 0 ? sar : AVRational{0, 1};
