@@ -18,7 +18,8 @@ QString WithSlash(const QString& folder) {
   return folder + u'/';
 }
 
-AppFolders AppFolders::Compute(const QString& programFolder, const QString& applicationData) {
+AppFolders AppFolders::Compute(const QString& programFolder, const QString& applicationData,
+                               const QString& userTemplates) {
   AppFolders f;
   f.ProgramFolder = WithSlash(QDir::cleanPath(programFolder));
   f.FilesFolder = f.ProgramFolder + QStringLiteral("Files/");
@@ -34,6 +35,8 @@ AppFolders AppFolders::Compute(const QString& programFolder, const QString& appl
   f.WorkingVideoFolder = f.WorkingFolder + QStringLiteral("Video/");
   f.SkinBackupFolder = f.UserDataFolder + QStringLiteral("PlayerSkin.Backup/");
   f.InstallTemplateFolder = f.UserDataFolder + QStringLiteral("InstallTemplate/");
+  f.UserTemplatesFolder =
+      WithSlash(QDir::cleanPath(userTemplates.isEmpty() ? DefaultUserTemplatesFolder() : userTemplates));
   QDir().mkpath(f.UserDataFolder);
   return f;
 }
@@ -46,6 +49,10 @@ QString AppFolders::LocateProgramFolder() {
 
 QString AppFolders::DefaultApplicationData() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString AppFolders::DefaultUserTemplatesFolder() {
+  return WithSlash(DefaultApplicationData()) + QStringLiteral("brivo-vp/Templates/");
 }
 
 const AppFolders& Folders() {

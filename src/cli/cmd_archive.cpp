@@ -129,7 +129,7 @@ int RunArchive(Context& ctx) {
     }
     ctx.interaction.SetFallback(choice);
     TvpTemplateList installed;
-    installed.LoadFromFolder(Folders().TemplatesFolder);
+    installed.LoadInstalled();
     TRecentItems recent;
     TvpDocuments documents(installed, preferences, recent, ctx.interaction, ctx.progress);
     if (!documents.OpenProject(QFileInfo(positional.first()).absoluteFilePath()) || !documents.Project()) {
@@ -141,7 +141,11 @@ int RunArchive(Context& ctx) {
     for (int row : added) ctx.out << project.Videos.Items(row)->Url << "\n";
     if (!added.isEmpty() && !documents.SaveProject()) return kFailed;
     documents.CloseProject();
-    return added.size() == rows.size() ? kOk : kCancelled;
+    if (added.size() == rows.size()) return kOk;
+    if (!parser.isSet(collision) && !ctx.interaction.EventsOf(QStringLiteral("Collision")).isEmpty())
+      PrintError(ctx, ctx.interaction.EventsOf(QStringLiteral("Collision")).back().text +
+                          QStringLiteral(" (choose with --on-collision)"));
+    return kCancelled;
   }
 
   return UsageError(ctx, QStringLiteral("unknown archive action '%1'").arg(action));

@@ -132,7 +132,7 @@ int RunImportCommand(Context& ctx) {
   for (const QString& file : positional.mid(1)) request.FileList << QFileInfo(file).absoluteFilePath();
 
   TvpTemplateList installed;
-  installed.LoadFromFolder(Folders().TemplatesFolder);
+  installed.LoadInstalled();
   TvpPreferences documentPreferences = preferences;
   TRecentItems recent;
   TvpDocuments documents(installed, documentPreferences, recent, ctx.interaction, ctx.progress);

@@ -98,7 +98,7 @@ int RunInfo(Context& ctx) {
   }
   const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
   TvpTemplateList installed;
-  installed.LoadFromFolder(Folders().TemplatesFolder);
+  installed.LoadInstalled();
   TvpPreferences preferences;
   TRecentItems recent;
   TvpDocuments documents(installed, preferences, recent, ctx.interaction, ctx.progress);

@@ -62,9 +62,10 @@ int RunNew(Context& ctx) {
   const QString out = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
 
   TvpTemplateList installed;
-  installed.LoadFromFolder(Folders().TemplatesFolder);
+  installed.LoadInstalled();
   if (installed.Count() == 0) {
-    PrintError(ctx, QStringLiteral("no templates installed in %1").arg(Folders().TemplatesFolder));
+    PrintError(ctx, QStringLiteral("no templates installed in %1 or %2")
+                        .arg(Folders().TemplatesFolder, Folders().UserTemplatesFolder));
     return kFailed;
   }
   TvpNewProjectOptions options;
@@ -102,7 +103,7 @@ int RunNew(Context& ctx) {
   if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".vpz");
   if (QFileInfo::exists(target) && !parser.isSet(overwrite)) {
     PrintError(ctx, QStringLiteral("%1 already exists (--overwrite replaces it)").arg(target));
-    return kFailed;
+    return kCancelled;  // the window's overwrite question, answered by the flag
   }
 
   TvpPreferences preferences;

@@ -62,7 +62,7 @@ int RunPublish(Context& ctx) {
   }
 
   TvpTemplateList installed;
-  installed.LoadFromFolder(Folders().TemplatesFolder);
+  installed.LoadInstalled();
   TvpPreferences preferences;
   TRecentItems recent;
   TvpDocuments documents(installed, preferences, recent, ctx.interaction, ctx.progress);
@@ -92,6 +92,9 @@ int RunPublish(Context& ctx) {
     case PublishOutcome::PageNotBuilt:
       PrintError(ctx, QStringLiteral("the page templates are missing from %1")
                           .arg(QDir::toNativeSeparators(Folders().PublishFilesFolder)));
+      return kFailed;
+    case PublishOutcome::FolderNameRefused:
+      if (!parser.isSet(folder)) PrintError(ctx, QStringLiteral("the project title gives no usable folder name: give one with --folder NAME"));
       return kFailed;
     case PublishOutcome::FolderNotCreated:
       return kFailed;

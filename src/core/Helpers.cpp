@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
+#include <filesystem>
 
 namespace brivo {
 
@@ -117,6 +119,53 @@ void ClearFolder(const QString& folder) {
   }
 }
 
+void MakeFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return;
+  std::error_code error;
+  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+  if (!QFileInfo(folder).isDir())
+    throw Error(QStringLiteral("Cannot create folder \"%1\": %2")
+                    .arg(folder, error ? QString::fromLocal8Bit(error.message().c_str())
+                                       : QStringLiteral("a file of that name is in the way")));
+}
+
+void CopyFileChecked(const QString& source, const QString& target) {
+  const auto cannotWrite = [&](const QString& reason) {
+    return Error(QStringLiteral("Cannot write file \"%1\": %2").arg(target, reason));
+  };
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("Cannot read file \"%1\": %2").arg(source, in.errorString()));
+  const QString temp = target + QStringLiteral(".copying");
+  QFile::remove(temp);
+  QFile out(temp);
+  auto discard = qScopeGuard([&] {
+    out.close();
+    QFile::remove(temp);
+  });
+  // Unbuffered, so a full disk is reported by the write that meets it and not lost in a close.
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    throw cannotWrite(out.errorString());
+  QByteArray block(256 * 1024, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = in.read(block.data(), block.size());
+    if (got < 0) throw Error(QStringLiteral("Cannot read file \"%1\": %2").arg(source, in.errorString()));
+    if (got == 0) break;
+    // A write cut short by a full disk returns what fit; the next one says why.
+    for (qint64 done = 0; done < got;) {
+      const qint64 put = out.write(block.constData() + done, got - done);
+      if (put <= 0) throw cannotWrite(out.errorString());
+      done += put;
+    }
+  }
+  out.close();
+  if (out.error() != QFileDevice::NoError) throw cannotWrite(out.errorString());
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), error);
+  if (error) throw cannotWrite(QString::fromLocal8Bit(error.message().c_str()));
+  discard.dismiss();
+}
+
 namespace {
 bool CopyTree(const QString& source, const QString& target, const std::function<bool()>& cancelled,
               Progress* progress, int start, int end) {
@@ -128,18 +177,13 @@ bool CopyTree(const QString& source, const QString& target, const std::function<
   for (qsizetype i = 0; i < n; ++i) {
     if (cancelled && cancelled()) return false;
     const QString& entry = entries[i];
-    QString to = entry;
-    const qsizetype at = to.indexOf(src, 0, Qt::CaseInsensitive);
-    if (at >= 0) to.replace(at, src.size(), dst);
+    // Every entry was listed under src, so the target is dst plus the same relative path.
+    const QString to = dst + entry.mid(src.size());
     if (entry.endsWith(u'/')) {
-      QDir().mkpath(to);
+      MakeFolder(to);
     } else {
-      QDir().mkpath(QFileInfo(to).absolutePath());
-      if (QFileInfo::exists(to)) {
-        QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-        QFile::remove(to);
-      }
-      QFile::copy(entry, to);
+      MakeFolder(QFileInfo(to).absolutePath());
+      CopyFileChecked(entry, to);
     }
     if (progress) {
       progress->SetPosition(ScaledPosition(double(i + 1) / double(n), start, end));
@@ -185,8 +229,21 @@ void OpenDocument(const QString& target) {
   QDesktopServices::openUrl(url);
 }
 
-bool SamePath(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+Qt::CaseSensitivity FileNameCaseSensitivity() {
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+  return Qt::CaseInsensitive;
+#else
+  return Qt::CaseSensitive;
+#endif
+}
+
+bool SamePath(const QString& a, const QString& b) { return a.compare(b, FileNameCaseSensitivity()) == 0; }
+
+bool IsSameFile(const QString& a, const QString& b) {
+  if (SamePath(QFileInfo(a).absoluteFilePath(), QFileInfo(b).absoluteFilePath())) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), error) &&
+         !error;
 }
 
 }  // namespace brivo

@@ -33,8 +33,15 @@ QString DocumentsFolder();
 void ListFolderFiles(const QString& folder, QStringList& list, bool recursive);
 // Deletes everything inside the folder (read-only files too) and keeps the folder.
 void ClearFolder(const QString& folder);
-// Copies the tree under source into target, overwriting files; single failures are skipped.
-// With a progress, the bar moves from start to end over the entries.
+// Creates the folder with its missing parents; throws Error naming it and the reason.
+void MakeFolder(const QString& folder);
+// Copies one file over target through a temporary file beside it, so a failed copy leaves an
+// existing target as it was. Throws Error naming the file that could not be read or written
+// and the reason (a full disk, a read-only folder).
+void CopyFileChecked(const QString& source, const QString& target);
+// Copies the tree under source into target, overwriting files. A folder or file that cannot be
+// written stops the copy with CopyFileChecked's Error: a partial copy never passes for a whole
+// one. With a progress, the bar moves from start to end over the entries.
 void CopyFolder(const QString& source, const QString& target, Progress* progress = nullptr,
                 int start = 0, int end = 100);
 // As CopyFolder, but asks `cancelled` before each entry and stops at once when it says so;
@@ -52,7 +59,12 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // Asks the desktop to open a file, folder or web address; the outcome is ignored.
 void OpenDocument(const QString& target);
 
-// Case-insensitive comparison of paths (stored projects come from a case-insensitive world).
+// The one rule for comparing file names: as the file system does, case-sensitive here, so
+// clip.flv and Clip.flv are two files, two entries and two names.
+Qt::CaseSensitivity FileNameCaseSensitivity();
 bool SamePath(const QString& a, const QString& b);
+// True when both paths name one file: the same path, or one existing file reached twice (a
+// case-insensitive mount, a link).
+bool IsSameFile(const QString& a, const QString& b);
 
 }  // namespace brivo

@@ -16,6 +16,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace brivo {
 
@@ -38,13 +39,6 @@ QString InFolder(const QString& folder, const QString& relative) {
   return path.startsWith(root) ? path : QString();
 }
 
-// Copies source over target; false leaves no partial target behind.
-bool CopyOver(const QString& source, const QString& target) {
-  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  return QFile::copy(source, target);
-}
-
 // Rows in ascending order, each once, inside the list.
 QList<int> ValidRows(const QList<int>& rows, int count) {
   QList<int> result;
@@ -64,7 +58,7 @@ void Reorder(TvpVideoList& list, const std::vector<TvpVideoItem*>& order) {
 
 QString RelativeToFolder(const QString& path, const QString& folder) {
   const QString f = WithSlash(folder);
-  if (!f.isEmpty() && path.startsWith(f, Qt::CaseInsensitive)) return path.mid(f.size());
+  if (!f.isEmpty() && path.startsWith(f, FileNameCaseSensitivity())) return path.mid(f.size());
   return path;
 }
 
@@ -203,35 +197,31 @@ QList<int> TvpLibrary::CopyToArchive(const TvpProject& project, const QList<int>
           {videoName});
       if (!flags.Ask(m_interaction, text)) continue;
     }
-    if (flags.add) {
-      const QString target = UniqueFileName(videoName, archive);
-      if (!QFile::copy(sourceVideo, archive + target)) continue;
-      TvpVideoItem* entry = m_archive.Videos.FindOrAdd(m_archive.Videos.Count() + 1);
-      entry->Assign(item);
-      entry->AddDate = QDateTime::currentDateTime();
-      entry->Url = target;
-      entry->Thumbs.clear();
-      if (IsFile(sourceThumb)) {
-        const QString thumb = UniqueFileName(thumbName, archive);
-        if (QFile::copy(sourceThumb, archive + thumb)) entry->Thumbs = thumb;
+    if (!flags.add && !flags.replace) continue;
+    // A copy that cannot be written stops the operation with the file and the reason; what was
+    // copied before stays listed.
+    const QString target = flags.add ? UniqueFileName(videoName, archive) : videoName;
+    if (flags.replace) Release(archive + target);
+    CopyFileChecked(sourceVideo, archive + target);
+    TvpVideoItem* entry = flags.add ? nullptr : m_archive.Videos.FindByUrl(videoName);
+    // A replaced video lying in the folder without an entry gets one, or it would stay unlisted.
+    if (!entry) entry = m_archive.Videos.FindOrAdd(m_archive.Videos.Count() + 1);
+    entry->Assign(item);
+    entry->AddDate = QDateTime::currentDateTime();
+    entry->Url = target;
+    entry->Thumbs.clear();
+    touched.push_back(entry);
+    if (IsFile(sourceThumb)) {
+      const QString thumb = flags.add ? UniqueFileName(thumbName, archive) : thumbName;
+      try {
+        CopyFileChecked(sourceThumb, archive + thumb);
+      } catch (const Error&) {
+        SaveArchiveIndex();  // the video is in place: its entry is listed, without a thumbnail
+        throw;
       }
-      touched.push_back(entry);
-      SaveArchiveIndex();
-    } else if (flags.replace) {
-      const QString target = archive + videoName;
-      Release(target);
-      if (!CopyOver(sourceVideo, target)) continue;
-      TvpVideoItem* entry = m_archive.Videos.FindByUrl(videoName);
-      // A video lying in the folder without an entry gets one, or it would stay unlisted.
-      if (!entry) entry = m_archive.Videos.FindOrAdd(m_archive.Videos.Count() + 1);
-      entry->Assign(item);
-      entry->AddDate = QDateTime::currentDateTime();
-      entry->Url = videoName;
-      entry->Thumbs.clear();
-      if (IsFile(sourceThumb) && CopyOver(sourceThumb, archive + thumbName)) entry->Thumbs = thumbName;
-      touched.push_back(entry);
-      SaveArchiveIndex();
+      entry->Thumbs = thumb;
     }
+    SaveArchiveIndex();
   }
   QList<int> result;
   for (int i = 0; i < m_archive.Videos.Count(); ++i)
@@ -261,36 +251,25 @@ QList<int> TvpLibrary::CopyToProject(TvpProject& project, const QList<int>& arch
                      {videoName});
       if (!flags.Ask(m_interaction, text)) continue;
     }
-    TvpVideoItem* entry = nullptr;
-    if (flags.add) {
-      const QString target = UniqueFileName(videoName, videoFolder);
-      if (!QFile::copy(sourceVideo, videoFolder + target)) continue;
-      entry = project.Videos.FindOrAdd(project.Videos.Count() + 1);
-      entry->Assign(item);
-      entry->Url = RelativeToFolder(videoFolder + target, working);
-      entry->Thumbs.clear();
-      if (IsFile(sourceThumb)) {
-        const QString thumb = UniqueFileName(thumbName, videoFolder);
-        if (QFile::copy(sourceThumb, videoFolder + thumb)) entry->Thumbs = RelativeToFolder(videoFolder + thumb, working);
-      }
-    } else if (flags.replace) {
-      const QString target = videoFolder + videoName;
-      Release(target);
-      if (!CopyOver(sourceVideo, target)) continue;
-      const QString url = RelativeToFolder(target, working);
-      entry = project.Videos.FindByUrl(url);
-      if (!entry) entry = project.Videos.FindOrAdd(project.Videos.Count() + 1);
-      entry->Assign(item);
-      entry->Url = url;
-      entry->Thumbs.clear();
-      if (IsFile(sourceThumb) && CopyOver(sourceThumb, videoFolder + thumbName))
-        entry->Thumbs = RelativeToFolder(videoFolder + thumbName, working);
-    }
-    if (!entry) continue;
+    if (!flags.add && !flags.replace) continue;
+    const QString target = videoFolder + (flags.add ? UniqueFileName(videoName, videoFolder) : videoName);
+    if (flags.replace) Release(target);
+    CopyFileChecked(sourceVideo, target);
+    const QString url = RelativeToFolder(target, working);
+    TvpVideoItem* entry = flags.add ? nullptr : project.Videos.FindByUrl(url);
+    if (!entry) entry = project.Videos.FindOrAdd(project.Videos.Count() + 1);
+    entry->Assign(item);
+    entry->Url = url;
+    entry->Thumbs.clear();
     entry->AddDate = QDateTime::currentDateTime();
     entry->VideoRemote = false;
     touched.push_back(entry);
     project.Modified = true;
+    if (IsFile(sourceThumb)) {
+      const QString thumb = videoFolder + (flags.add ? UniqueFileName(thumbName, videoFolder) : thumbName);
+      CopyFileChecked(sourceThumb, thumb);
+      entry->Thumbs = RelativeToFolder(thumb, working);
+    }
   }
   QList<int> result;
   for (int i = 0; i < project.Videos.Count(); ++i)
@@ -483,11 +462,29 @@ TVideoDetails TvpLibrary::Details(TvpListKind kind, const TvpVideoItem& item) co
 // --- relocation -----------------------------------------------------------------------------------
 
 namespace {
-// Renames within a file system, copies and deletes across (QFile::rename does both).
-bool MoveOver(const QString& source, const QString& target) {
-  if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  return QFile::rename(source, target);
+// Renames within a file system; across file systems copies (through a temporary file, so a disk
+// that fills up keeps no half video) and then deletes the source. A failure is told in *problem
+// (the first one only), naming the file and the reason.
+bool MoveOver(const QString& source, const QString& target, QString* problem) {
+  try {
+    QFile old(target);
+    if (old.exists() && !old.remove())
+      throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(target, old.errorString()));
+    MakeFolder(QFileInfo(target).absolutePath());
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error == std::errc::cross_device_link) {
+      CopyFileChecked(source, target);
+      QFile::remove(source);
+    } else if (error) {
+      throw Error(QStringLiteral("Cannot move \"%1\" to \"%2\": %3")
+                      .arg(source, target, QString::fromLocal8Bit(error.message().c_str())));
+    }
+    return true;
+  } catch (const Error& e) {
+    if (problem->isEmpty()) *problem = e.Text();
+    return false;
+  }
 }
 }  // namespace
 
@@ -559,7 +556,8 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
         entry->Thumbs = thumb;
         try {
           arrived.SaveToFile(newIndex);
-        } catch (const Error&) {
+        } catch (const Error& e) {
+          if (result.Problem.isEmpty()) result.Problem = e.Text();
           stop = true;  // the new folder takes no index: move nothing more
           go = false;
         }
@@ -567,7 +565,7 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
       if (go) {
         Release(source);
         Release(target);
-        go = MoveOver(source, target);
+        go = MoveOver(source, target, &result.Problem);
       }
       if (!go) {
         if (!(arrived.Videos == before)) {
@@ -580,7 +578,7 @@ TArchiveRelocation TvpLibrary::RelocateArchive(const QString& newFolder, Progres
         stayed.FindOrAdd(stayed.Count() + 1)->Assign(item);
       } else {
         try {
-          if (!thumb.isEmpty() && !MoveOver(from + item->Thumbs, to + thumb)) {
+          if (!thumb.isEmpty() && !MoveOver(from + item->Thumbs, to + thumb, &result.Problem)) {
             arrived.Videos.FindByUrl(item->Url)->Thumbs.clear();
             arrived.SaveToFile(newIndex);
           }

@@ -44,6 +44,7 @@ struct TArchiveRelocation {
   int Moved = 0;      // entries whose videos now lie in the new folder
   int LeftBehind = 0; // entries still listed in the old folder's index, beside their videos
   bool Cancelled = false;
+  QString Problem;    // the first file that could not be moved, with the reason; empty if none
 };
 
 // The operations on the playlist and the video archive behind the main window's commands. They

@@ -1121,7 +1121,7 @@ bool TTranscoder::SetTaskOutput(int index, const QString& outputFile, const TOut
   if (outputFile.isEmpty()) return failWith(QStringLiteral("No output file name"));
   const QFileInfo info(outputFile);
   if (!info.absoluteDir().exists()) return failWith(QStringLiteral("The folder of \"%1\" does not exist").arg(outputFile));
-  if (SamePath(info.absoluteFilePath(), QFileInfo(d->tasks[size_t(index)].input).absoluteFilePath()))
+  if (IsSameFile(outputFile, d->tasks[size_t(index)].input))
     return failWith(QStringLiteral("The output \"%1\" would overwrite its input").arg(outputFile));
   const QByteArray format = options.Target == 1 ? QByteArray("vcd")
                             : options.Target == 2 ? QByteArray("svcd")

@@ -40,6 +40,18 @@ void EmptyOrCreate(const QString& folder) {
 
 QString FileNameOnly(const QString& path) { return QFileInfo(path).fileName(); }
 
+// A common video's thumbnail copied beside the video's copy and named after it, as an import
+// places its poster frame; returns Thumbs for the playlist, empty when the installation has no
+// such picture. Throws when the copy cannot be written.
+QString CopyCommonThumbnail(const QString& thumbs, const QString& videoName) {
+  const AppFolders& f = Folders();
+  if (thumbs.isEmpty() || !QFileInfo(f.CommonFilesFolder + thumbs).isFile()) return {};
+  const QString name = UniqueFileName(RemoveFileExtension(videoName) + FileExtension(FileNameOnly(thumbs)),
+                                      f.WorkingVideoFolder);
+  CopyFileChecked(f.CommonFilesFolder + thumbs, f.WorkingVideoFolder + name);
+  return QStringLiteral("Video/") + name;
+}
+
 }  // namespace
 
 // Disables the window (through the observers) for the life of the object, on every path.
@@ -239,13 +251,13 @@ bool TvpDocuments::NewProject(const TvpNewProjectOptions& requested) {
       if (!name.isEmpty() && QFileInfo(f.CommonFilesFolder + item->Url).isFile() &&
           QDir().mkpath(f.WorkingVideoFolder)) {
         const QString target = UniqueFileName(name, f.WorkingVideoFolder);
-        if (QFile::copy(f.CommonFilesFolder + item->Url, f.WorkingVideoFolder + target)) {
-          TvpVideoItem* added = project->Videos.FindOrAdd(project->Videos.Count() + 1);
-          added->Assign(item);
-          added->AddDate = QDateTime::currentDateTime();
-          added->Url = QStringLiteral("Video/") + target;
-          added->VideoRemote = false;
-        }
+        CopyFileChecked(f.CommonFilesFolder + item->Url, f.WorkingVideoFolder + target);
+        TvpVideoItem* added = project->Videos.FindOrAdd(project->Videos.Count() + 1);
+        added->Assign(item);
+        added->AddDate = QDateTime::currentDateTime();
+        added->Url = QStringLiteral("Video/") + target;
+        added->Thumbs = CopyCommonThumbnail(item->Thumbs, target);
+        added->VideoRemote = false;
       }
       m_progress.SetPosition(50 + ScaledPosition(double(i + 1) / n, 0, 50));
       m_progress.ProcessEvents();

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryFile>
+#include <filesystem>
 
 namespace brivo {
 
@@ -22,17 +24,63 @@ QFileInfoList VisibleEntries(const QString& folder) {
   return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+bool IsTemplateFolder(const QString& dir) {
+  return QFileInfo(dir + PlayerXmlName).isFile() && QFileInfo(dir + PlayerSwfName).isFile();
+}
+
+// Whether files can be created in the folder, asked of the file system itself: permission bits
+// do not tell about a read-only mount, and an administrator writes anywhere.
+bool CanWriteInto(const QString& folder) {
+  if (!QDir().mkpath(folder)) return false;
+  QTemporaryFile probe(folder + QStringLiteral(".write-probe-XXXXXX"));
+  return probe.open();
+}
+
+void RenameOrThrow(const QString& from, const QString& to) {
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+  if (error)
+    throw Error(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
+                    .arg(from, to, QString::fromLocal8Bit(error.message().c_str())));
+}
+
+// Puts a template folder in place as a whole: copied beside under a hidden name, then renamed
+// over the old one, so a copy that fails half-way never leaves a broken template listed.
+void PutTemplateFolder(const QString& source, const QString& parent, const QString& name) {
+  const QString target = parent + name;
+  const QString staging = parent + u'.' + name + QStringLiteral(".installing");
+  const QString old = parent + u'.' + name + QStringLiteral(".replaced");
+  MakeFolder(parent);
+  QDir(staging).removeRecursively();  // left by an install that was killed
+  QDir(old).removeRecursively();
+  try {
+    CopyFolder(source, staging);
+  } catch (const Error&) {
+    QDir(staging).removeRecursively();
+    throw;
+  }
+  const bool replacing = QFileInfo::exists(target);
+  try {
+    if (replacing) RenameOrThrow(target, old);
+    RenameOrThrow(staging, target);
+  } catch (const Error&) {
+    if (replacing && !QFileInfo::exists(target)) QDir().rename(old, target);
+    QDir(staging).removeRecursively();
+    throw;
+  }
+  QDir(old).removeRecursively();
+}
+
 }  // namespace
 
 bool CopyFileOver(const QString& source, const QString& target) {
   if (!QFileInfo(source).isFile()) return false;
-  const QString temp = target + QStringLiteral(".copying");
-  QFile::remove(temp);
-  if (!QFile::copy(source, temp)) return false;
-  QFile::remove(target);
-  if (QFile::rename(temp, target)) return true;
-  QFile::remove(temp);
-  return false;
+  try {
+    CopyFileChecked(source, target);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 TvpTemplateItem::TvpTemplateItem() : Project(std::make_unique<TvpProject>()) {}
@@ -85,11 +133,22 @@ void TvpTemplateList::Assign(const TvpTemplateList* source) {
 
 void TvpTemplateList::LoadFromFolder(const QString& folder) {
   Clear();
+  AddFromFolder(folder);
+}
+
+void TvpTemplateList::LoadInstalled() {
+  const AppFolders& f = Folders();
+  Clear();
+  AddFromFolder(f.TemplatesFolder);
+  AddFromFolder(f.UserTemplatesFolder);
+}
+
+void TvpTemplateList::AddFromFolder(const QString& folder) {
   const QString root = WithSlash(folder);
   for (const QFileInfo& entry : VisibleEntries(root)) {
     if (!entry.isDir()) continue;
     const QString dir = root + entry.fileName() + u'/';
-    if (!QFileInfo(dir + PlayerXmlName).isFile() || !QFileInfo(dir + PlayerSwfName).isFile()) continue;
+    if (!IsTemplateFolder(dir)) continue;
     auto project = std::make_unique<TvpProject>();
     try {
       project->LoadFromFile(dir + PlayerXmlName);
@@ -120,12 +179,18 @@ void ApplySkin(TvpProject& project, int index) {
   }
 }
 
+QString InstalledTemplateFolder(const QString& name) {
+  const AppFolders& f = Folders();
+  const QString user = f.UserTemplatesFolder + name + u'/';
+  return IsTemplateFolder(user) ? user : f.TemplatesFolder + name + u'/';
+}
+
 bool UpdatePlayer(const TvpProject& project, Interaction& interaction) {
   const AppFolders& f = Folders();
   const QString& id = project.Player.Information.PlayerId;
   // The id comes from the project file: it names a folder under Templates/, never a path.
   const bool plainName = !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && id != u"." && id != u"..";
-  const bool ok = plainName && CopyFileOver(f.TemplatesFolder + id + u'/' + PlayerSwfName, f.WorkingFolder + PlayerSwfName);
+  const bool ok = plainName && CopyFileOver(InstalledTemplateFolder(id) + PlayerSwfName, f.WorkingFolder + PlayerSwfName);
   if (ok)
     interaction.ShowInformation(Msg(QStringLiteral("msgUpdatePlayerSuccess"), QStringLiteral("Update Success!")));
   else
@@ -135,19 +200,19 @@ bool UpdatePlayer(const TvpProject& project, Interaction& interaction) {
   return ok;
 }
 
-bool InstallTemplate(const QString& packagePath, Interaction& interaction) {
+TemplateInstall InstallTemplate(const QString& packagePath, Interaction& interaction) {
   QString path = packagePath;
   if (path.isEmpty()) {
     const std::optional<QString> chosen =
         interaction.ChooseOpenFile(Str(QStringLiteral("strInstallTemplateCaption"), QStringLiteral("Install Template")),
                                    DocumentsFolder(), QStringLiteral("ZIP Files (*.zip)"));
-    if (!chosen) return false;
+    if (!chosen) return TemplateInstall::NotChosen;
     path = *chosen;
   }
   if (!QFileInfo(path).isFile()) {
     interaction.ShowError(FormatText(
         Msg(QStringLiteral("msgFileDoesNotExist"), QStringLiteral("File \"%s\" does not exist.")), {path}));
-    return false;
+    return TemplateInstall::Failed;
   }
   const AppFolders& f = Folders();
   const QString work = f.InstallTemplateFolder;
@@ -158,28 +223,53 @@ bool InstallTemplate(const QString& packagePath, Interaction& interaction) {
 
   UnzipToFolder(path, work);
 
+  QStringList names;
   bool valid = true;
   for (const QFileInfo& entry : VisibleEntries(work)) {
     const QString dir = work + entry.fileName() + u'/';
-    if (!entry.isDir() || entry.isSymLink() || !QFileInfo(dir + PlayerXmlName).isFile() ||
-        !QFileInfo(dir + PlayerSwfName).isFile() || !QFileInfo(dir + PlayerPreviewName).isFile() ||
+    if (!entry.isDir() || entry.isSymLink() || !IsTemplateFolder(dir) || !QFileInfo(dir + PlayerPreviewName).isFile() ||
         !QFileInfo(dir + PlayerThumbName).isFile()) {
       valid = false;
       break;
     }
+    names << entry.fileName();
   }
   if (!valid) {
     interaction.ShowInformation(Msg(QStringLiteral("msgTemplatePackageInvalid"),
                                     QStringLiteral("The template package is not valid! Please ensure the "
                                                    "correct template pack before install!")));
-    return false;
+    return TemplateInstall::Failed;
   }
-  QDir().mkpath(f.TemplatesFolder);
-  CopyFolder(work, f.TemplatesFolder);
-  interaction.ShowInformation(Msg(QStringLiteral("msgTemplateInstalled"),
-                                  QStringLiteral("Template installed successfully!\n\nTo use the newly "
-                                                 "installed template, please restart the application again!")));
-  return true;
+
+  QStringList replaced;
+  for (const QString& name : names)
+    if (QFileInfo::exists(f.UserTemplatesFolder + name) || QFileInfo::exists(f.TemplatesFolder + name)) replaced << name;
+  if (!replaced.isEmpty() &&
+      !interaction.AskYesNo(FormatText(Msg(QStringLiteral("msgTemplateReplaceConfirm"),
+                                           QStringLiteral("The package replaces the installed template(s) %s. Replace?")),
+                                       {replaced.join(QStringLiteral(", "))})))
+    return TemplateInstall::Refused;
+
+  // An installed program's Templates/ is not the user's to write: such installs go to the
+  // user's own folder, which the list reads as well.
+  const bool installationWritable = CanWriteInto(f.TemplatesFolder);
+  QStringList places;
+  for (const QString& name : names) {
+    const QString parent = QFileInfo::exists(f.UserTemplatesFolder + name) || !installationWritable
+                               ? f.UserTemplatesFolder
+                               : f.TemplatesFolder;
+    PutTemplateFolder(work + name + u'/', parent, name);
+    if (!places.contains(parent)) places << parent;
+  }
+  QString text = Msg(QStringLiteral("msgTemplateInstalled"),
+                     QStringLiteral("Template installed successfully!\n\nTo use the newly "
+                                    "installed template, please restart the application again!"));
+  for (const QString& place : places)
+    text += QStringLiteral("\n\n") +
+            FormatText(Msg(QStringLiteral("msgTemplateInstalledIn"), QStringLiteral("Installed in \"%s\".")),
+                       {QDir::toNativeSeparators(place)});
+  interaction.ShowInformation(text);
+  return TemplateInstall::Installed;
 }
 
 }  // namespace brivo

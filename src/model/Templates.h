@@ -49,8 +49,13 @@ class TvpTemplateList {
   // Reads every sub-folder (hidden ones left out, sorted by name) that holds both required
   // files. A template whose videoplayer.xml is not well-formed is skipped.
   void LoadFromFolder(const QString& folder);
+  // The installation's templates, then the user's (UserTemplatesFolder): a user template takes
+  // the place of an installed one of the same name.
+  void LoadInstalled();
 
  private:
+  void AddFromFolder(const QString& folder);
+
   std::vector<std::unique_ptr<TvpTemplateItem>> m_items;
 };
 
@@ -60,19 +65,35 @@ class TvpTemplateList {
 // marks the project modified.
 void ApplySkin(TvpProject& project, int index);
 
+// The folder of the installed template of that name, as LoadInstalled reads it: the user's
+// copy when there is one, else the installation's. Ends with "/".
+QString InstalledTemplateFolder(const QString& name);
+
 // Copies the installed template's player over the working folder's ("Update Player in
 // Project") and tells the user the outcome. The modified flag is not touched.
 bool UpdatePlayer(const TvpProject& project, Interaction& interaction);
 
-// Installs a template package (a zip of template folders) into Templates/. An empty path asks
-// for the file. Unpacks into InstallTemplateFolder through the safe unzip, and copies only a
-// package whose every top-level entry is a folder with all four template files. Throws Error
-// when the package cannot be unpacked (a hostile archive included); nothing under Templates/
-// changes then. InstallTemplateFolder is emptied on every path. True when installed.
-bool InstallTemplate(const QString& packagePath, Interaction& interaction);
+enum class TemplateInstall {
+  Installed,
+  NotChosen,  // the file question was cancelled
+  Failed,     // no such file, or not a valid package; the user was told
+  Refused,    // the user kept the installed templates the package would replace
+};
 
-// Copies a file over another through a temporary file beside the target, so a failed copy
-// never leaves the target missing. False when the source is no file or the copy failed.
+// Installs a template package (a zip of template folders). An empty path asks for the file.
+// Unpacks into InstallTemplateFolder through the safe unzip and takes only a package whose
+// every top-level entry is a folder with all four template files. A package that would replace
+// an installed template (of the installation or the user's) asks first. Each template goes
+// where the list will read it: over the user's copy when there is one, else into Templates/
+// when that is writable, else into UserTemplatesFolder; the message says where. Each folder is
+// copied beside under a hidden name and renamed into place, so a failed copy (a full disk)
+// leaves the template it would replace whole. Throws Error when the package cannot be unpacked
+// (a hostile archive included) or a file cannot be written. InstallTemplateFolder is emptied
+// on every path.
+TemplateInstall InstallTemplate(const QString& packagePath, Interaction& interaction);
+
+// CopyFileChecked for callers whose failure is harmless and told otherwise: false when the
+// source is no file or the copy failed; a failed copy never leaves the target missing.
 bool CopyFileOver(const QString& source, const QString& target);
 
 // The four file names of a template folder and of the working folder.

@@ -1,5 +1,6 @@
 #include "model/VideoList.h"
 
+#include "core/Helpers.h"
 #include "model/XmlValues.h"
 
 #include <QHash>
@@ -80,9 +81,8 @@ int TvpVideoList::IndexOfId(int id) const {
 TvpVideoItem* TvpVideoList::FindById(int id) const { return Items(IndexOfId(id)); }
 
 TvpVideoItem* TvpVideoList::FindByUrl(const QString& path) const {
-  const QString wanted = path.toUpper();
   for (const auto& item : m_items)
-    if (item->Url.toUpper() == wanted) return item.get();
+    if (SamePath(item->Url, path)) return item.get();
   return nullptr;
 }
 

@@ -56,7 +56,7 @@ class TvpVideoList {
   TvpVideoItem* FindOrAdd(int id);
   int IndexOfId(int id) const;
   TvpVideoItem* FindById(int id) const;
-  // Compared without regard to letter case.
+  // Compared as the file system compares names (SamePath).
   TvpVideoItem* FindByUrl(const QString& path) const;
   void Delete(int index);  // other items keep their Id
   void Clear() { m_items.clear(); }

@@ -37,7 +37,9 @@ bool BuildPlayerPage(const QString& folder, const QString& title, const QString&
   const QString flashObject = FillFlashObject(ReadTemplateText(flashTemplate), width, height,
                                               PlayerFolderName, PlayerMovieReference);
   const QString page = FillPlayerPage(ReadTemplateText(pageTemplate), title, flashObject);
-  return WriteUtf8TextFile(target + GeneratedPageName, page);
+  // Through a temporary file, so a full disk raises with its reason instead of leaving half a page.
+  WriteFileAtomically(target + GeneratedPageName, QByteArray("\xEF\xBB\xBF") + page.toUtf8());
+  return true;
 }
 
 bool BuildPlayerPage(const TvpProject& project, const QString& folder) {

@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/Localization.h"
+#include "core/Error.h"
 #include "core/Helpers.h"
 #include "core/Interaction.h"
 #include "core/Preferences.h"
@@ -36,6 +37,8 @@ class PublishCleanUp {
   ~PublishCleanUp() {
     const AppFolders& f = Folders();
     RemoveIfExists(f.PreviewPlayerFolder + GeneratedPageName);
+    // Renamed on success; left only by a copy that failed, and never a page to serve.
+    RemoveIfExists(m_publish + GeneratedPageName);
     RemoveIfExists(f.WorkingFolder + QStringLiteral("AC_RunActiveContent.js"));
     RemoveIfExists(m_publish + PlayerFolderName + QStringLiteral("/videoplayer.jpg"));
     RemoveIfExists(m_publish + PlayerFolderName + QStringLiteral("/videoplayer_s.bmp"));
@@ -94,6 +97,12 @@ QString PublishFolderOf(const QString& location, const QString& folderName) {
   return WithSlash(WithSlash(QDir::fromNativeSeparators(location)) + folderName);
 }
 
+bool IsUsablePublishFolderName(const QString& folderName) {
+  if (SanitizeFileName(folderName).trimmed().isEmpty()) return false;
+  const QStringList parts = QDir::fromNativeSeparators(folderName).split(u'/');
+  return !parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."));
+}
+
 QStringList PublishOverwriteList(const QString& sourceFolder, const QString& publishFolder) {
   const QString source = WithSlash(sourceFolder);
   const QString publish = WithSlash(publishFolder);
@@ -102,10 +111,8 @@ QStringList PublishOverwriteList(const QString& sourceFolder, const QString& pub
   QStringList list;
   for (const QString& entry : entries) {
     if (entry.endsWith(u'/')) continue;
-    QString target = entry;
-    const qsizetype at = target.indexOf(source, 0, Qt::CaseInsensitive);
-    if (at >= 0) target.replace(at, source.size(), publish);
-    if (QFileInfo(target).isFile()) list << entry.mid(source.size());
+    const QString relative = entry.mid(source.size());
+    if (QFileInfo(publish + relative).isFile()) list << relative;
   }
   if (QFileInfo(publish + PlayerPageName).isFile()) list << PlayerPageName;
   if (QFileInfo(publish + QStringLiteral("zembra.txt")).isFile()) list << QStringLiteral("zembra.txt");
@@ -134,6 +141,15 @@ TPublishResult PublishPlayer(const TPublishSource& source, TPublishRequest& requ
   result.PublishFolder = PublishFolderOf(request.Location, request.FolderName);
   const QString& publish = result.PublishFolder;
 
+  // "." or ".." would publish into the location itself or its parent, over unrelated files.
+  if (!IsUsablePublishFolderName(request.FolderName)) {
+    interaction.ShowError(FormatS(Msg(QStringLiteral("msgInvalidPublishFolderName"),
+                                      QStringLiteral("The player folder name \"%s\" cannot be used. Please enter "
+                                                     "another name.")),
+                                  request.FolderName));
+    result.Outcome = PublishOutcome::FolderNameRefused;
+    return result;
+  }
   // Without a location the folder would land wherever the program happens to run.
   if (publish.isEmpty() || QDir::isRelativePath(publish) || !QDir().mkpath(publish)) {
     interaction.ShowError(FormatS(
@@ -175,18 +191,16 @@ TPublishResult PublishPlayer(const TPublishSource& source, TPublishRequest& requ
     const QString page = publish + PlayerPageName;
     if (QFileInfo(generated).isFile()) {
       RemoveIfExists(page);
+      QFile generatedPage(generated);
+      if (!generatedPage.rename(page))
+        throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(page, generatedPage.errorString()));
       // The prepared player block of earlier versions (zembra.txt) is not written: the embed
       // code covers that use. A stale one is removed so it cannot mislead.
-      if (QFile::rename(generated, page)) {
-        RemoveIfExists(publish + QStringLiteral("zembra.txt"));
-        if (request.CDRom) {
-          const QString autorunExe = f.PublishFilesFolder + QStringLiteral("autorun.exe");
-          if (QFileInfo(autorunExe).isFile()) {
-            RemoveIfExists(publish + QStringLiteral("autorun.exe"));
-            QFile::copy(autorunExe, publish + QStringLiteral("autorun.exe"));
-          }
-          WriteFileAtomically(publish + QStringLiteral("autorun.inf"), AutorunInfBytes());
-        }
+      RemoveIfExists(publish + QStringLiteral("zembra.txt"));
+      if (request.CDRom) {
+        const QString autorunExe = f.PublishFilesFolder + QStringLiteral("autorun.exe");
+        if (QFileInfo(autorunExe).isFile()) CopyFileChecked(autorunExe, publish + QStringLiteral("autorun.exe"));
+        WriteFileAtomically(publish + QStringLiteral("autorun.inf"), AutorunInfBytes());
       }
     }
   }

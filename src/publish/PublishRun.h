@@ -26,8 +26,11 @@ struct TPublishRequest {
 
 // The title without / \ < > * ? : | " and with every space turned into "_".
 QString DefaultPublishFolderName(const QString& title);
-// Location + folder name + "/" (an empty folder name publishes straight into the location).
+// Location + folder name + "/".
 QString PublishFolderOf(const QString& location, const QString& folderName);
+// False for a name that would not make a folder of its own under the location: "." and ".."
+// (also as a part of a path), and names that clean up to nothing (SanitizeFileName, blanks).
+bool IsUsablePublishFolderName(const QString& folderName);
 
 // The overwrite question, answered by the overwrite window (or the command line's flag):
 // shown the publish folder and the files that would be replaced; returns true to go on.
@@ -50,6 +53,7 @@ QByteArray AutorunInfBytes();
 
 enum class PublishOutcome {
   Published,         // copy complete: close the options with OK
+  FolderNameRefused, // IsUsablePublishFolderName said no; the error was shown; options stay open
   FolderNotCreated,  // the error was shown; options stay open
   PageNotBuilt,      // a template missing or scratch folder unusable; options stay open, silently
   OverwriteRefused,  // options stay open
@@ -75,8 +79,9 @@ struct TPublishSource {
 // folder, builds the player page in PreviewPlayerFolder, asks about overwriting (unless
 // request.AutoOverwrite; the answer may set it), copies the scratch tree with the player
 // runtime into the publish folder, renames the page to videoplayer.htm, adds the CD-ROM files,
-// and cleans up. Errors (Error) reach the caller after the progress has been closed and the
-// clean-up has run.
+// and cleans up. A file that cannot be written (a full disk, a read-only folder) stops the run
+// with an Error naming it and the reason. Errors reach the caller after the progress has been
+// closed and the clean-up has run.
 TPublishResult PublishPlayer(const TPublishSource& source, TPublishRequest& request,
                              Interaction& interaction, Progress& progress,
                              PublishOverwritePrompt& overwrite);

@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 #include "app/Identity.h"
+#include "core/Helpers.h"
 #include "model/Player.h"
 #include "model/Templates.h"
 
@@ -131,7 +132,7 @@ void StoreTimeDisplay(TvpDisplay& display, int option) {
 bool LogoNameClashes(const QString& chosenPath, const QString& currentLogo, const QString& workingFolder) {
   const QString name = QFileInfo(chosenPath).fileName();
   if (!QFileInfo::exists(WithSlash(workingFolder) + name)) return false;
-  return name.compare(currentLogo, Qt::CaseInsensitive) != 0;
+  return !SamePath(name, currentLogo);
 }
 
 QString LogoFileInFolder(const QString& logo, const QString& workingFolder) {

@@ -2,11 +2,13 @@
 
 #include "app/AppFolders.h"
 #include "app/Localization.h"
+#include "core/Error.h"
 #include "core/Helpers.h"
 #include "ftp/FtpAccount.h"
 #include "media/Import.h"
 #include "media/Library.h"
 #include "model/Project.h"
+#include "model/TextFormat.h"
 #include "publish/EmbedCode.h"
 #include "publish/PublishRun.h"
 #include "ui/EmbedWizardWindow.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QTableWidget>
 #include <algorithm>
 #include <memory>
@@ -137,14 +140,28 @@ class LibraryCommands {
     TvpProject* project = m_w.Project();
     const QList<int> rows = SelectedRows(m_w.PlaylistView());
     if (!project || rows.isEmpty()) return;
-    ShowArchive(Library().CopyToArchive(*project, rows));
+    QList<int> added;
+    // A copy that fails part-way has listed the items before it: show them, then the error.
+    try {
+      added = Library().CopyToArchive(*project, rows);
+    } catch (const Error&) {
+      ShowArchive({});
+      throw;
+    }
+    ShowArchive(added);
   }
 
   void AddToProject() {
     TvpProject* project = m_w.Project();
     const QList<int> rows = SelectedRows(m_w.ArchiveView());
     if (!project || rows.isEmpty()) return;
-    const QList<int> added = Library().CopyToProject(*project, rows);
+    QList<int> added;
+    try {
+      added = Library().CopyToProject(*project, rows);
+    } catch (const Error&) {
+      ShowPlaylist({});
+      throw;
+    }
     if (added.isEmpty()) return;
     ShowPlaylist(added);
     m_w.ShowPage(TfrmMain::Page::Editor);
@@ -218,7 +235,13 @@ class LibraryCommands {
 
   void Relocate(const QString& oldFolder) {
     m_library.SetArchiveFolder(oldFolder);
-    m_library.RelocateArchive(m_w.ArchiveFolder(), m_w.ProgressWindow());
+    const TArchiveRelocation moved = m_library.RelocateArchive(m_w.ArchiveFolder(), m_w.ProgressWindow());
+    // Videos that could not move are no longer shown; say where they stayed and why.
+    if (!moved.Problem.isEmpty())
+      m_w.UserInteraction().ShowWarning(
+          FormatText(Msg(QStringLiteral("msgArchiveNotAllMoved"),
+                         QStringLiteral("%d video(s) could not be moved and stay listed in \"%s\".\r\n%s")),
+                     {QString::number(moved.LeftBehind), QDir::toNativeSeparators(oldFolder), moved.Problem}));
   }
 
  private:

@@ -110,7 +110,7 @@ TfrmMain::TfrmMain(Interaction* interaction, TWindowDialogs dialogs, QWidget* pa
   // FTP defaults. The mini player is part of the side panel built below.
   setWindowTitle(ProductTitle);
   if (auto registry = OpenUserRegistry()) m_preferences.LoadFromRegistry(*registry, PreferencesKey);
-  m_templates.LoadFromFolder(Folders().TemplatesFolder);
+  m_templates.LoadInstalled();
   m_recent.Maximum = 10;
   if (auto registry = OpenUserRegistry()) m_recent.LoadFromRegistry(*registry, RecentKey);
   LoadFtpDefaults();
@@ -690,7 +690,7 @@ void TfrmMain::ConnectActions() {
   on("acFileClose", [](TfrmMain* w) { w->m_documents->CloseProject(); });
   on("acFileExit", [](TfrmMain* w) { QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection); });
   on("acFileInstallTemplate", [](TfrmMain* w) {
-    if (InstallTemplate(QString(), *w->m_interaction)) w->m_templates.LoadFromFolder(Folders().TemplatesFolder);
+    if (InstallTemplate(QString(), *w->m_interaction) == TemplateInstall::Installed) w->m_templates.LoadInstalled();
   });
   on("acFileUpdatePlayer", [](TfrmMain* w) {
     if (w->Project()) UpdatePlayer(*w->Project(), *w->m_interaction);

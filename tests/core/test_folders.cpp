@@ -25,6 +25,10 @@ TEST(AppFolders, ComputedInOrderWithTheirNamesLetterForLetter) {
   EXPECT_EQ(f.SkinBackupFolder, u + QStringLiteral("PlayerSkin.Backup/"));
   EXPECT_EQ(f.InstallTemplateFolder, u + QStringLiteral("InstallTemplate/"));
   EXPECT_TRUE(QFileInfo(u).isDir());  // created with its missing parents
+  // The user's templates outlive the scratch folder, which is emptied at every exit.
+  EXPECT_EQ(f.UserTemplatesFolder, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/brivo-vp/Templates/"));
+  EXPECT_EQ(AppFolders::Compute(p, dir.Path() + QStringLiteral("data/"), dir.Path() + QStringLiteral("mine")).UserTemplatesFolder,
+            dir.Path() + QStringLiteral("mine/"));
   EXPECT_EQ(ApplicationCaption(), u"Brivo Flash Video Player  4.00");
 }
 

@@ -136,3 +136,76 @@ TEST(Helpers, WriteFileAtomicallyKeepsTheOldFileWhenItCannotWrite) {
     EXPECT_EQ(ReadAll(path), "new");
   }
 }
+
+// A copy onto a full disk: the file it could not write is named with the kernel's reason, the
+// copy stops there, the earlier version of that file is kept whole and no temporary is left.
+TEST(Helpers, CopyFolderOntoAFullDiskNamesTheFileAndKeepsItsOldVersion) {
+  SmallDisk disk(128 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  TempDir dir;
+  dir.Write(QStringLiteral("src/a.txt"), "small");
+  dir.Write(QStringLiteral("src/b/big.flv"), QByteArray(512 * 1024, 'v'));
+  dir.Write(QStringLiteral("src/c.txt"), "after");
+  const QString target = disk.Path() + QStringLiteral("site/");
+  QDir().mkpath(target + QStringLiteral("b"));
+  QFile old(target + QStringLiteral("b/big.flv"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old published video");
+  old.close();
+  try {
+    CopyFolder(dir.Path() + QStringLiteral("src"), target);
+    FAIL() << "a copy onto a full disk reported success";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Cannot write file \"%1b/big.flv\": No space left on device").arg(target));
+  }
+  EXPECT_EQ(ReadAll(target + QStringLiteral("b/big.flv")), "old published video");
+  EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("b/big.flv.copying")));
+}
+
+// Read-only targets, as root meets them too (a read-only bind mount), and a folder where a file
+// should go: each refusal names what could not be written.
+TEST(Helpers, CopyIntoReadOnlyOrBlockedPlacesThrowsWithTheReason) {
+  TempDir dir;
+  const QString source = dir.Write(QStringLiteral("src/a.txt"), "new");
+  dir.Write(QStringLiteral("ro/a.txt"), "old");
+  {
+    ReadOnlyFolder readOnly(dir.Path() + QStringLiteral("ro"));
+    if (!readOnly.Active()) GTEST_SKIP() << readOnly.Why();
+    try {
+      CopyFolder(dir.Path() + QStringLiteral("src"), dir.Path() + QStringLiteral("ro"));
+      FAIL() << "a copy into a read-only folder reported success";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Cannot write file \"%1ro/a.txt\": ").arg(dir.Path())))
+          << e.Text().toStdString();
+    }
+    EXPECT_THROW(MakeFolder(dir.Path() + QStringLiteral("ro/new")), Error);
+  }
+  EXPECT_EQ(ReadAll(dir.Path() + QStringLiteral("ro/a.txt")), "old");
+  // A folder in the way of a file, a file in the way of a folder, a source that is gone.
+  QDir().mkpath(dir.Path() + QStringLiteral("dst/a.txt"));
+  EXPECT_THROW(CopyFileChecked(source, dir.Path() + QStringLiteral("dst/a.txt")), Error);
+  dir.Write(QStringLiteral("blocked"), "x");
+  EXPECT_THROW(MakeFolder(dir.Path() + QStringLiteral("blocked/sub")), Error);
+  try {
+    CopyFileChecked(dir.Path() + QStringLiteral("gone.txt"), dir.Path() + QStringLiteral("dst/b.txt"));
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Cannot read file \"%1gone.txt\"").arg(dir.Path())));
+  }
+}
+
+// Names are compared as this file system compares them: letter case makes two files.
+TEST(Helpers, FileNamesCompareAsTheFileSystemDoes) {
+  EXPECT_TRUE(SamePath(QStringLiteral("/a/clip.flv"), QStringLiteral("/a/clip.flv")));
+  EXPECT_FALSE(SamePath(QStringLiteral("/a/clip.flv"), QStringLiteral("/a/Clip.flv")));
+  TempDir dir;
+  const QString lower = dir.Write(QStringLiteral("clip.flv"), "a");
+  const QString upper = dir.Write(QStringLiteral("Clip.flv"), "b");
+  EXPECT_EQ(ReadAll(lower), "a");  // the file system agrees: two files
+  EXPECT_FALSE(IsSameFile(lower, upper));
+  EXPECT_TRUE(IsSameFile(lower, dir.Path() + QStringLiteral("./clip.flv")));
+  // One file under two names (a link) is still one file.
+  ASSERT_EQ(link(QFile::encodeName(lower).constData(), QFile::encodeName(dir.Path() + QStringLiteral("linked.flv")).constData()), 0);
+  EXPECT_TRUE(IsSameFile(lower, dir.Path() + QStringLiteral("linked.flv")));
+  EXPECT_FALSE(IsSameFile(lower, dir.Path() + QStringLiteral("absent.flv")));
+}

@@ -515,5 +515,7 @@ TEST(FtpServer, CommandLineUploadAndTest) {
   EXPECT_EQ(run(upload + QStringList{QStringLiteral("--all")}, &out), 0);
   EXPECT_TRUE(out.contains(u"Upload Complete: 8 sent, 0 unchanged"));
   EXPECT_EQ(run({QStringLiteral("upload"), local.Path() + QStringLiteral("nothing")}, &out), 2);
+  EXPECT_EQ(run(QStringList{QStringLiteral("upload"), local.Path(), QStringLiteral("--password-file"), wrongFile} + account, &out), 1);
+  EXPECT_TRUE(out.contains(u"530")) << out.toStdString();
   EXPECT_EQ(QFile::exists(programIni), iniWasThere);  // the command line reads the account, never writes it
 }

@@ -4,10 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace brivo::test {
 

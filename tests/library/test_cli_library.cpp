@@ -84,6 +84,12 @@ TEST(CliLibrary, ImportIntoProjectAndArchiveThenUseTheArchive) {
   videos = Videos(inst, project);
   EXPECT_EQ(videos[videos.size() - 2].toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/My Clip.flv"));
   EXPECT_EQ(videos.last().toObject()[QStringLiteral("url")].toString(), QStringLiteral("Video/other.flv"));
+  // Again without a choice: nothing is copied, and the message says how to choose.
+  r = inst.Run({QStringLiteral("archive"), QStringLiteral("to-project"), project, QStringLiteral("2"),
+                QStringLiteral("--archive-folder"), archive});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(r.err.contains("already exists in project") && r.err.contains("--on-collision")) << r.err.constData();
+  EXPECT_EQ(Videos(inst, project).size(), videos.size());
 
   r = inst.Run({QStringLiteral("archive"), QStringLiteral("remove"), QStringLiteral("1"), QStringLiteral("1"),
                 QStringLiteral("--archive-folder"), archive});
@@ -125,4 +131,33 @@ TEST(CliLibrary, BadArgumentsAndFailures) {
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains("VideoArchive.unreadable.xml")) << r.err.constData();
   EXPECT_EQ(ReadAll(archive + QStringLiteral("/VideoArchive.unreadable.xml")), QByteArray("<VideoArchive><Videos><Video>"));
+}
+
+// clip.flv and Clip.flv are two files here: each import lists its own, in the archive and in
+// the playlist, and asks nothing (there is no collision).
+TEST(CliLibrary, NamesDifferingOnlyInCaseAreTwoItems) {
+  TestInstallation inst;
+  const QString project = inst.Path() + QStringLiteral("p.vpz");
+  const QString archive = inst.Path() + QStringLiteral("archive");
+  const QString lower = inst.Path() + QStringLiteral("clip.flv"), upper = inst.Path() + QStringLiteral("Clip.flv");
+  CopySource(lower, 160, 120, 1);
+  CopySource(upper, 160, 120, 1);
+  ASSERT_EQ(inst.Run({QStringLiteral("new"), project}).code, 0);
+  const int common = Videos(inst, project).size();
+  for (const QString& clip : {lower, upper}) {
+    auto r = inst.Run({QStringLiteral("archive"), QStringLiteral("add"), clip, QStringLiteral("--skip-flv"),
+                       QStringLiteral("--archive-folder"), archive});
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+  }
+  const QJsonArray archived = Archived(inst, archive);
+  ASSERT_EQ(archived.size(), 2);
+  EXPECT_EQ(archived[0].toObject()[QStringLiteral("url")].toString(), u"clip.flv");
+  EXPECT_EQ(archived[1].toObject()[QStringLiteral("url")].toString(), u"Clip.flv");
+
+  const auto r = inst.Run({QStringLiteral("import"), project, lower, upper, QStringLiteral("--skip-flv")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  const QJsonArray videos = Videos(inst, project);
+  ASSERT_EQ(videos.size(), common + 2);
+  EXPECT_EQ(videos[common].toObject()[QStringLiteral("url")].toString(), u"Video/clip.flv");
+  EXPECT_EQ(videos[common + 1].toObject()[QStringLiteral("url")].toString(), u"Video/Clip.flv");
 }

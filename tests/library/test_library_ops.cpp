@@ -380,25 +380,50 @@ TEST_F(LibraryOps, DetailsTexts) {
   EXPECT_EQ(library.Details(TvpListKind::Playlist, item).PreviewPath, item.Url);
 }
 
-TEST_F(LibraryOps, MergeImportedUpdatesSameUrlAndAppendsTheRest) {
-  AddLocal(QStringLiteral("a.flv"))->Title = QStringLiteral("old");
+// An import's items update the entry of their own file and append the rest; clip.flv and
+// Clip.flv are two files on this file system, so they stay two entries (one used to overwrite
+// the other's entry and leave its file unlisted).
+TEST_F(LibraryOps, MergeImportedUpdatesSameUrlAndKeepsNamesDifferingInCaseApart) {
+  AddLocal(QStringLiteral("clip.flv"))->Title = QStringLiteral("old");
   TvpVideoList imported;
-  TvpVideoItem* a = imported.FindOrAdd(1);
-  a->Url = Working() + QStringLiteral("Video/A.flv");
-  a->Title = QStringLiteral("new");
-  a->Thumbs = Working() + QStringLiteral("Video/A.jpg");
-  TvpVideoItem* b = imported.FindOrAdd(2);
-  b->Url = Working() + QStringLiteral("Video/b.flv");
+  TvpVideoItem* same = imported.FindOrAdd(1);
+  same->Url = Working() + QStringLiteral("Video/clip.flv");
+  same->Title = QStringLiteral("new");
+  same->Thumbs = Working() + QStringLiteral("Video/clip.jpg");
+  imported.FindOrAdd(2)->Url = Working() + QStringLiteral("Video/Clip.flv");
   EXPECT_EQ(library.MergeIntoPlaylist(project, imported), (QList<int>{0, 1}));
-  EXPECT_EQ(project.Videos.Count(), 2);
+  EXPECT_EQ(Urls(project.Videos), (QStringList{"Video/clip.flv", "Video/Clip.flv"}));
   EXPECT_EQ(project.Videos.Items(0)->Title, QStringLiteral("new"));
-  EXPECT_EQ(project.Videos.Items(0)->Thumbs, QStringLiteral("Video/A.jpg"));
-  EXPECT_EQ(project.Videos.Items(1)->Url, QStringLiteral("Video/b.flv"));
+  EXPECT_EQ(project.Videos.Items(0)->Thumbs, QStringLiteral("Video/clip.jpg"));
 
+  AddArchived(QStringLiteral("My Clip.flv"));
   TvpVideoList archived;
   archived.FindOrAdd(1)->Url = ArchiveFolder() + QStringLiteral("My Clip.flv");
-  EXPECT_EQ(library.MergeIntoArchive(archived), QList<int>{0});
-  EXPECT_EQ(IndexOnDisk(ArchiveFolder()).Items(0)->Url, QStringLiteral("My Clip.flv"));
+  archived.FindOrAdd(2)->Url = ArchiveFolder() + QStringLiteral("my clip.flv");
+  EXPECT_EQ(library.MergeIntoArchive(archived), (QList<int>{0, 1}));
+  EXPECT_EQ(Urls(IndexOnDisk(ArchiveFolder())), (QStringList{"My Clip.flv", "my clip.flv"}));
+}
+
+// Copying into an archive on a disk that fills up: the error names the file and the reason, the
+// items copied before it are listed in the index, and no half file stays behind.
+TEST_F(LibraryOps, CopyToArchiveOntoAFullDiskStopsNamingTheFile) {
+  SmallDisk disk(128 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  library.SetArchiveFolder(disk.Path());
+  AddLocal(QStringLiteral("small.flv"), true);
+  TvpVideoItem* big = AddLocal(QStringLiteral("big.flv"));
+  WriteFile(Working() + big->Url, QByteArray(512 * 1024, 'v'));
+  AddLocal(QStringLiteral("later.flv"));
+  try {
+    library.CopyToArchive(project, {0, 1, 2});
+    FAIL() << "a copy onto a full disk reported success";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Cannot write file \"%1big.flv\": No space left on device").arg(disk.Path()));
+  }
+  EXPECT_EQ(Urls(archive.Videos), QStringList{"small.flv"});
+  EXPECT_EQ(Urls(IndexOnDisk(disk.Path())), QStringList{"small.flv"});
+  EXPECT_EQ(IndexOnDisk(disk.Path()).Items(0)->Thumbs, u"small.jpg");
+  EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files), (QStringList{"small.flv", "small.jpg", "VideoArchive.xml"}));
 }
 
 // --- relocation -------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <unistd.h>
 
 using namespace brivo;
 using namespace brivo::test;
@@ -458,6 +460,22 @@ TEST(MediaCli, ProbeAndConvert) {
   std::tie(code, out, err) = run({QStringLiteral("convert"), Fixtures().stereo, QStringLiteral("-o"), target,
                                   QStringLiteral("--format"), QStringLiteral("BETAMAX")});
   EXPECT_EQ(code, 2);
+
+  // Names differing in letter case are two files here: converting into the other is allowed.
+  // The input itself, under its own name or a second one (a link), never is.
+  const QString upper = dir.Path() + QStringLiteral("Clip.flv"), lower = dir.Path() + QStringLiteral("clip.flv");
+  ASSERT_TRUE(QFile::copy(Fixtures().flv, upper));
+  std::tie(code, out, err) = run({QStringLiteral("convert"), upper, QStringLiteral("-o"), lower, QStringLiteral("--overwrite")});
+  ASSERT_EQ(code, 0) << err.constData();
+  EXPECT_EQ(QString::fromUtf8(out).trimmed(), lower);
+  EXPECT_EQ(ReadAll(upper), ReadAll(Fixtures().flv));
+  ASSERT_EQ(link(QFile::encodeName(upper).constData(), QFile::encodeName(dir.Path() + QStringLiteral("same.flv")).constData()), 0);
+  for (const QString& output : {upper, dir.Path() + QStringLiteral("same.flv")}) {
+    std::tie(code, out, err) = run({QStringLiteral("convert"), upper, QStringLiteral("-o"), output, QStringLiteral("--overwrite")});
+    EXPECT_EQ(code, 1) << output.toStdString();
+    EXPECT_TRUE(err.contains("would overwrite its input")) << err.constData();
+  }
+  EXPECT_EQ(ReadAll(upper), ReadAll(Fixtures().flv));
 }
 
 TEST(MediaConvert, ZeroThreadsRunOnTheCallingThread) {
@@ -513,4 +531,23 @@ TEST(MediaConvert, CutAndFiltersReachTheFile) {
   ASSERT_NO_THROW(slow.Open(r.output));
   EXPECT_NEAR(double(slow.Duration()) / 1e6, 4.0, 0.25);
   EXPECT_EQ(slow.VideoStream().Width, 320);  // the frame size is the output's, after the filters
+}
+
+// Ctrl+C in the middle of a conversion: exit code 3 and no half-written output.
+TEST(MediaCli, CtrlCStopsAConversionWithCodeThreeAndNoOutput) {
+  TempDir dir;
+  const QString output = dir.Path() + QStringLiteral("long.flv");
+  QProcess p;
+  p.start(BuildProgramFolder() + QStringLiteral("brivo-vp"), {QStringLiteral("convert"), Fixtures().longClip, QStringLiteral("-o"), output});
+  QByteArray err;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    err += p.readAllStandardError();
+    return err.contains("Converting") || p.state() == QProcess::NotRunning;
+  }, 60000));
+  ASSERT_EQ(p.state(), QProcess::Running) << err.constData();
+  ::kill(pid_t(p.processId()), SIGINT);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 3) << (err + p.readAllStandardError()).constData();
+  EXPECT_FALSE(QFileInfo::exists(output));
 }

@@ -61,7 +61,8 @@ TEST(CliModel, RefusalsAndErrors) {
     int code;
     const char* message;
   } cases[] = {
-      {{"new", "taken.vpz"}, 1, "already exists"},
+      {{"new", "taken.vpz"}, 3, "already exists"},
+      {{"new", "no/such/folder/x.vpz"}, 1, "Cannot"},
       {{"new", "x.vpz", "--template", "NOPE"}, 2, "no template 'NOPE'"},
       {{"new", "x.vpz", "--play-mode", "loop"}, 2, "--play-mode"},
       {{"new", "x.vpz", "--color", "12345G"}, 2, "--color"},
@@ -126,4 +127,37 @@ TEST(CliModel, TemplatesInstallTakesCompletePackagesOnly) {
             ReadAll(ModelFixtures() + QStringLiteral("Templates/TESTSKIN1/videoplayer.xml")));
   r = inst.Run({QStringLiteral("templates"), QStringLiteral("--json")});
   EXPECT_EQ(QJsonDocument::fromJson(r.out).array().size(), 3) << r.out.constData();
+
+  // Again: it would replace NEWSKIN, which takes --overwrite.
+  r = inst.Run({QStringLiteral("templates"), QStringLiteral("install"), package});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(r.err.contains("The package replaces the installed template(s) NEWSKIN.")) << r.err.constData();
+  EXPECT_TRUE(r.err.contains("use --overwrite")) << r.err.constData();
+  r = inst.Run({QStringLiteral("templates"), QStringLiteral("install"), package, QStringLiteral("--overwrite")});
+  EXPECT_EQ(r.code, 0) << r.err.constData();
+
+  // An installation the user cannot write: the package goes to the per-user folder, the output
+  // says where, and the list shows it from there.
+  CopyFolder(ModelFixtures() + QStringLiteral("Templates/TESTSKIN2/"), work.Path() + QStringLiteral("pkg2/MYSKIN/"));
+  ZipFolder(work.Path() + QStringLiteral("pkg2/"), work.Path() + QStringLiteral("MySkin.zip"));
+  ReadOnlyFolder readOnly(inst.Path() + QStringLiteral("Templates"));
+  if (!readOnly.Active()) GTEST_SKIP() << readOnly.Why();
+  r = inst.Run({QStringLiteral("templates"), QStringLiteral("install"), work.Path() + QStringLiteral("MySkin.zip")});
+  ASSERT_EQ(r.code, 0) << r.err.constData();
+  const QString user = inst.UserData() + QStringLiteral("brivo-vp/Templates/");
+  EXPECT_TRUE(r.out.contains(QStringLiteral("Installed in \"%1\".").arg(user).toUtf8())) << r.out.constData();
+  r = inst.Run({QStringLiteral("templates"), QStringLiteral("--json")});
+  const QJsonArray listed = QJsonDocument::fromJson(r.out).array();
+  ASSERT_EQ(listed.size(), 4) << r.out.constData();
+  EXPECT_EQ(listed[3].toObject()[QStringLiteral("name")].toString(), u"MYSKIN");
+  EXPECT_EQ(listed[3].toObject()[QStringLiteral("folder")].toString(), user + QStringLiteral("MYSKIN"));
+}
+
+TEST(CliModel, SelfCheckNamesWhatIsMissing) {
+  TestInstallation inst;
+  ASSERT_TRUE(QDir(inst.Path() + QStringLiteral("Templates")).removeRecursively());
+  const auto r = inst.Run({QStringLiteral("self-check")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.contains("FAILED  templates folder")) << r.out.constData();
+  EXPECT_TRUE(r.out.contains("self-check failed")) << r.out.constData();
 }

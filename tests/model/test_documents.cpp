@@ -132,6 +132,11 @@ TEST(Documents, NewProjectFromTemplateWithCommonVideos) {
   EXPECT_EQ(p->Videos.Items(1)->Time, 30);
   EXPECT_EQ(p->Videos.Items(1)->AddDate.date(), QDate::currentDate());
   EXPECT_EQ(ReadAll(t.F().WorkingFolder + QStringLiteral("Video/outro.flv")), QByteArray("FLV\x01 outro"));
+  // Thumbnails come along beside their videos, named as the project names them; a picture the
+  // installation lacks is named nowhere.
+  EXPECT_EQ(p->Videos.Items(1)->Thumbs, u"Video/outro.jpg");
+  EXPECT_EQ(ReadAll(t.F().WorkingFolder + QStringLiteral("Video/outro.jpg")), ReadAll(ModelFixtures() + QStringLiteral("Common/outro.jpg")));
+  EXPECT_EQ(p->Videos.Items(0)->Thumbs, u"");
 
   EXPECT_EQ(t.progress.captions, QStringList({"Creating Project"}));
   EXPECT_EQ(t.progress.texts.value(0), u"Creating project from template \"TESTSKIN1\" ...");
@@ -183,7 +188,7 @@ TEST(Documents, SaveAsOffersTheCleanTitleAndRecordsTheProject) {
   EXPECT_EQ(t.watcher.caption, u"Brivo Flash Video Player  [first.vpz]");
   EXPECT_EQ(t.progress.captions.back(), u"Saving Project");
   EXPECT_TRUE(t.progress.texts.contains(u"Saving project \"first.vpz\" ..."));
-  EXPECT_EQ(ZipNames(path), QStringList({"Video/intro.flv", "Video/outro.flv", "skin-extra.txt", "videoplayer.jpg",
+  EXPECT_EQ(ZipNames(path), QStringList({"Video/intro.flv", "Video/outro.flv", "Video/outro.jpg", "skin-extra.txt", "videoplayer.jpg",
                                          "videoplayer.swf", "videoplayer.xml", "videoplayer_s.bmp"}));
   // The saved settings are the model's, written before packing.
   TempDir check;

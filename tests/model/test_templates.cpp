@@ -246,7 +246,9 @@ TEST(Templates, InstallAcceptsOnlyCompleteTemplateFolders) {
     ZipFolder(dir.Path() + QStringLiteral("pkg"), dir.Path() + QStringLiteral("pkg.zip"));
     const auto before = Snapshot(f.TemplatesFolder);
     ScriptedInteraction ui;
-    EXPECT_EQ(InstallTemplate(dir.Path() + QStringLiteral("pkg.zip"), ui), p.valid) << p.what;
+    EXPECT_EQ(InstallTemplate(dir.Path() + QStringLiteral("pkg.zip"), ui),
+              p.valid ? TemplateInstall::Installed : TemplateInstall::Failed)
+        << p.what;
     const auto after = Snapshot(f.TemplatesFolder);
     if (p.valid) {
       EXPECT_EQ(after.size(), before.size() + Snapshot(dir.Path() + QStringLiteral("pkg")).size()) << p.what;
@@ -272,13 +274,120 @@ TEST(Templates, InstallRefusesHostileOrMissingPackagesWithoutTouchingTemplates) 
   EXPECT_EQ(Snapshot(f.TemplatesFolder), before);
   EXPECT_TRUE(Snapshot(f.InstallTemplateFolder).isEmpty());
 
-  EXPECT_FALSE(InstallTemplate(dir.Path() + QStringLiteral("absent.zip"), ui));
+  EXPECT_EQ(InstallTemplate(dir.Path() + QStringLiteral("absent.zip"), ui), TemplateInstall::Failed);
   ASSERT_EQ(ui.EventsOf(QStringLiteral("Error")).size(), 1);
   EXPECT_EQ(ui.EventsOf(QStringLiteral("Error"))[0].text,
             QStringLiteral("File \"%1\" does not exist.").arg(dir.Path() + QStringLiteral("absent.zip")));
   // No path: the file is asked for; cancelling stops quietly.
   ui.Then(std::nullopt);
-  EXPECT_FALSE(InstallTemplate(QString(), ui));
+  EXPECT_EQ(InstallTemplate(QString(), ui), TemplateInstall::NotChosen);
   EXPECT_EQ(ui.EventsOf(QStringLiteral("OpenFile")).size(), 1);
   EXPECT_EQ(Snapshot(f.TemplatesFolder), before);
+}
+
+namespace {
+
+// A package of complete template folders named as given, each stating its name with a mark.
+QString MakePackage(const TempDir& dir, const QString& file, const QStringList& names, const QString& mark) {
+  const QString root = dir.Path() + file + QStringLiteral(".d/");
+  for (const QString& name : names) WriteTemplate(root + name, mark);
+  ZipFolder(root, dir.Path() + file);
+  return dir.Path() + file;
+}
+
+QString TemplateFolderOf(const TvpTemplateList& list, const QString& name) {
+  const TvpTemplateItem* item = list.Find(name);
+  return item ? QFileInfo(item->XmlFile).absolutePath() + u'/' : QString();
+}
+
+}  // namespace
+
+// An installed program's Templates/ cannot be written: the package goes to the user's own
+// folder, the message says so, and the list reads both, a user copy in place of the installed
+// template of its name. A package that would replace a template asks first.
+TEST(Templates, InstallsIntoTheUsersFolderWhenTheInstallationIsReadOnlyAndAsksBeforeReplacing) {
+  ModelFolders folders;
+  const AppFolders& f = folders.Get();
+  TempDir dir;
+  const QString fresh = MakePackage(dir, QStringLiteral("fresh.zip"), {QStringLiteral("NEW001")}, QStringLiteral("NEW001"));
+  const QString clash = MakePackage(dir, QStringLiteral("clash.zip"), {QStringLiteral("TESTSKIN1")}, QStringLiteral("MINE001"));
+  const auto installation = Snapshot(f.TemplatesFolder);
+  {
+    ReadOnlyFolder readOnly(f.TemplatesFolder);
+    if (!readOnly.Active()) GTEST_SKIP() << readOnly.Why();
+    ScriptedInteraction ui;
+    ASSERT_EQ(InstallTemplate(fresh, ui), TemplateInstall::Installed);
+    EXPECT_TRUE(ui.Events().value(0).text.startsWith(u"Template installed successfully!"));
+    EXPECT_TRUE(ui.Events().value(0).text.endsWith(QStringLiteral("Installed in \"%1\".").arg(f.UserTemplatesFolder)))
+        << ui.Events().value(0).text.toStdString();
+
+    ui.Then(false);
+    EXPECT_EQ(InstallTemplate(clash, ui), TemplateInstall::Refused);
+    EXPECT_EQ(ui.EventsOf(QStringLiteral("YesNo")).value(0).text,
+              u"The package replaces the installed template(s) TESTSKIN1. Replace?");
+    EXPECT_FALSE(QFileInfo::exists(f.UserTemplatesFolder + QStringLiteral("TESTSKIN1")));
+    ui.Then(true);
+    ASSERT_EQ(InstallTemplate(clash, ui), TemplateInstall::Installed);
+  }
+  EXPECT_EQ(Snapshot(f.TemplatesFolder), installation);
+  TvpTemplateList list;
+  list.LoadInstalled();
+  EXPECT_EQ(Names(list), QStringList({"TESTSKIN1", "TESTSKIN2", "NEW001"}));
+  EXPECT_EQ(list.Find(QStringLiteral("TESTSKIN1"))->PlayerId(), u"MINE001");
+  EXPECT_EQ(TemplateFolderOf(list, QStringLiteral("TESTSKIN1")), f.UserTemplatesFolder + QStringLiteral("TESTSKIN1/"));
+  EXPECT_EQ(TemplateFolderOf(list, QStringLiteral("TESTSKIN2")), f.TemplatesFolder + QStringLiteral("TESTSKIN2/"));
+  EXPECT_EQ(InstalledTemplateFolder(QStringLiteral("TESTSKIN1")), f.UserTemplatesFolder + QStringLiteral("TESTSKIN1/"));
+
+  // Writable again: a name only the installation holds is replaced there, a name the user holds
+  // stays the user's (an installation copy would be hidden by it).
+  const QString both = MakePackage(dir, QStringLiteral("both.zip"), {QStringLiteral("TESTSKIN1"), QStringLiteral("TESTSKIN2")},
+                                   QStringLiteral("BOTH"));
+  ScriptedInteraction ui;
+  ui.Then(true);
+  ASSERT_EQ(InstallTemplate(both, ui), TemplateInstall::Installed);
+  EXPECT_EQ(ui.EventsOf(QStringLiteral("YesNo")).value(0).text,
+            u"The package replaces the installed template(s) TESTSKIN1, TESTSKIN2. Replace?");
+  list.LoadInstalled();
+  EXPECT_EQ(TemplateFolderOf(list, QStringLiteral("TESTSKIN1")), f.UserTemplatesFolder + QStringLiteral("TESTSKIN1/"));
+  EXPECT_EQ(TemplateFolderOf(list, QStringLiteral("TESTSKIN2")), f.TemplatesFolder + QStringLiteral("TESTSKIN2/"));
+  EXPECT_EQ(list.Find(QStringLiteral("TESTSKIN2"))->PlayerId(), u"BOTH");
+  EXPECT_TRUE(ui.Events().last().text.contains(QStringLiteral("Installed in \"%1\".").arg(f.UserTemplatesFolder)));
+  EXPECT_TRUE(ui.Events().last().text.contains(QStringLiteral("Installed in \"%1\".").arg(f.TemplatesFolder)));
+  EXPECT_EQ(QDir(f.TemplatesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"TESTSKIN1", "TESTSKIN2"}));  // no staging folder left
+}
+
+// The disk fills up while a template is copied: the error names the file and the reason, and
+// the template the package would have replaced is still whole.
+TEST(Templates, AnInstallThatRunsOutOfDiskKeepsTheTemplateItWouldReplace) {
+  SmallDisk disk(96 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  ModelFolders folders;
+  AppFolders f = folders.Get();
+  f.UserTemplatesFolder = disk.Path();
+  InstallFolders(f);
+  WriteTemplate(disk.Path() + QStringLiteral("TESTSKIN1"), QStringLiteral("OLD001"));
+  const auto before = Snapshot(disk.Path());
+  TempDir dir;
+  const QString root = dir.Path() + QStringLiteral("pkg/");
+  WriteTemplate(root + QStringLiteral("TESTSKIN1"), QStringLiteral("BIG001"));
+  QFile swf(root + QStringLiteral("TESTSKIN1/videoplayer.swf"));
+  ASSERT_TRUE(swf.open(QIODevice::WriteOnly));
+  swf.write(QByteArray(512 * 1024, 's'));
+  swf.close();
+  ZipFolder(root, dir.Path() + QStringLiteral("big.zip"));
+
+  ScriptedInteraction ui;
+  ui.Then(true);
+  try {
+    InstallTemplate(dir.Path() + QStringLiteral("big.zip"), ui);
+    FAIL() << "an install onto a full disk reported success";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Cannot write file \"%1.TESTSKIN1.installing/videoplayer.swf\": No space left on device")
+                            .arg(disk.Path()));
+  }
+  EXPECT_EQ(Snapshot(disk.Path()), before);
+  EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"TESTSKIN1"});
+  EXPECT_TRUE(ui.EventsOf(QStringLiteral("Information")).isEmpty());
+  EXPECT_TRUE(Snapshot(f.InstallTemplateFolder).isEmpty());
 }

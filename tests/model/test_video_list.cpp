@@ -83,7 +83,8 @@ TEST(VideoList, LookUpsDeleteAndTotals) {
   b->Time = 12;
   b->Size = 5;
   EXPECT_EQ(list.FindOrAdd(1), a);
-  EXPECT_EQ(list.FindByUrl(QStringLiteral("VIDEO/CLIP.FLV")), a);
+  EXPECT_EQ(list.FindByUrl(QStringLiteral("Video/clip.flv")), a);
+  EXPECT_EQ(list.FindByUrl(QStringLiteral("VIDEO/CLIP.FLV")), nullptr);  // another file here
   EXPECT_EQ(list.FindByUrl(QStringLiteral("Video/other.flv")), nullptr);
   EXPECT_EQ(list.FindById(2), b);
   EXPECT_EQ(list.IndexOfId(7), -1);

@@ -19,7 +19,7 @@ const TYPES = {
   '.htm': 'text/html; charset=utf-8', '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript', '.wasm': 'application/wasm', '.swf': 'application/x-shockwave-flash',
   '.xml': 'text/xml', '.flv': 'video/x-flv', '.jpg': 'image/jpeg', '.png': 'image/png',
-  '.bmp': 'image/bmp',
+  '.bmp': 'image/bmp', '.mp4': 'video/mp4', '.css': 'text/css',
 };
 
 // Serves `mounts` ({'/prefix/': folder}) on a free port; resolves to {url, close}.
@@ -33,11 +33,22 @@ function serve(mounts) {
       if (!file.startsWith(path.resolve(folder))) break;
       fs.stat(file, (err, st) => {
         if (err || !st.isFile()) { res.writeHead(404); res.end(); return; }
-        res.writeHead(200, {
-          'Content-Type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-          'Content-Length': st.size, 'Cache-Control': 'no-store',
-        });
-        fs.createReadStream(file).pipe(res);
+        const type = TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+        // Byte ranges, as every web server serves them: browsers seek in videos with them.
+        const range = /^bytes=(\d*)-(\d*)$/.exec(req.headers.range || '');
+        let start = 0, end = st.size - 1, status = 200;
+        const headers = { 'Content-Type': type, 'Cache-Control': 'no-store', 'Accept-Ranges': 'bytes' };
+        if (range && (range[1] || range[2])) {
+          start = range[1] ? Number(range[1]) : Math.max(0, st.size - Number(range[2]));
+          end = range[1] && range[2] ? Math.min(Number(range[2]), st.size - 1) : st.size - 1;
+          if (start > end) { res.writeHead(416, { 'Content-Range': `bytes */${st.size}` }); res.end(); return; }
+          status = 206;
+          headers['Content-Range'] = `bytes ${start}-${end}/${st.size}`;
+        }
+        headers['Content-Length'] = end - start + 1;
+        res.writeHead(status, headers);
+        if (req.method === 'HEAD') { res.end(); return; }
+        fs.createReadStream(file, { start, end }).pipe(res);
       });
       return;
     }
@@ -149,16 +160,167 @@ window.RufflePlayer.config = { autoplay: 'on', unmuteOverlay: 'hidden', splashSc
   return items;
 }
 
+// ---- the web player ----
+
+// The MP4 renditions of the sample videos (H.264/AAC, index first), made once per run by the
+// ffmpeg program into `dir`; gives the paths by FLV name.
+function makeRenditions(commonDir, dir) {
+  const { execFileSync } = require('child_process');
+  fs.mkdirSync(dir, { recursive: true });
+  const out = {};
+  for (const it of readCommonVideos(commonDir)) {
+    const mp4 = path.join(dir, it.url.replace(/\.flv$/i, '.mp4'));
+    if (!fs.existsSync(mp4)) {
+      execFileSync('ffmpeg', ['-v', 'error', '-y', '-i', path.join(commonDir, it.url), '-c:v', 'libx264', '-preset', 'veryfast',
+        '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', '-movflags', '+faststart', mp4]);
+    }
+    out[it.url] = mp4;
+  }
+  return out;
+}
+
+// The page a publish writes for the web player: its style sheets and script from zembra/,
+// and the player's box naming the settings file.
+function webPage({ title = 'player', width, height, body = '', head = '' }) {
+  return `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>${title}</title>
+<link rel="preload" href="zembra/videoplayer.xml" as="fetch" crossorigin>
+<link rel="stylesheet" href="zembra/html5/player.css">
+<link rel="stylesheet" href="zembra/videoplayer.css">
+<script src="zembra/html5/player.js" defer></script>
+<style>html,body{margin:0;padding:0;background:#fff}</style>${head}
+</head><body>
+<div class="brivo-player" data-settings="zembra/videoplayer.xml" data-width="${width}" data-height="${height}"></div>${body}
+</body></html>
+`;
+}
+
+// Lays out a published folder for the web player: the player files, the skin's web look (when
+// it has one), videoplayer.xml with the samples, their MP4 renditions and thumbnails.
+function publishWeb({ skinDir, commonDir, webDir, renditions, outDir, width, height, edit, keepFlv, page }) {
+  const zembra = path.join(outDir, 'zembra');
+  fs.mkdirSync(path.join(zembra, 'Video'), { recursive: true });
+  fs.mkdirSync(path.join(zembra, 'Video_Thumb'), { recursive: true });
+  fs.mkdirSync(path.join(zembra, 'html5'), { recursive: true });
+  for (const f of ['player.js', 'player.css']) fs.copyFileSync(path.join(webDir, f), path.join(zembra, 'html5', f));
+  const look = path.join(skinDir, 'videoplayer.css');
+  if (fs.existsSync(look)) fs.copyFileSync(look, path.join(zembra, 'videoplayer.css'));
+  const items = readCommonVideos(commonDir).map((it) => {
+    fs.copyFileSync(renditions[it.url], path.join(zembra, 'Video', path.basename(renditions[it.url])));
+    if (keepFlv) fs.copyFileSync(path.join(commonDir, it.url), path.join(zembra, 'Video', it.url));
+    if (it.thumbs) fs.copyFileSync(path.join(commonDir, it.thumbs), path.join(zembra, 'Video_Thumb', it.thumbs));
+    return { ...it, url: `Video/${it.url}`, thumbs: it.thumbs ? `Video_Thumb/${it.thumbs}` : '' };
+  });
+  let xml = setVideos(fs.readFileSync(path.join(skinDir, 'videoplayer.xml'), 'utf8'), items);
+  if (edit) xml = edit(xml, items);
+  if (xml !== null) fs.writeFileSync(path.join(zembra, 'videoplayer.xml'), xml);
+  fs.writeFileSync(path.join(outDir, 'videoplayer.htm'), (page || webPage)({ width, height }));
+  return items;
+}
+
+// ---- the frame of a test script ----
+
+// `node script.js <bin folder of the build> [skin ...]`: exits 0 with the reason when no
+// Chromium is installed and 1 when the build lacks one of `needs` (paths in bin/); the skins are
+// the template folders holding `skinFile`. check() prints one result; finish() the closing line.
+function testScript({ needs, skinFile }) {
+  const bin = path.resolve(process.argv[2] || 'bin');
+  if (!findChromium()) {
+    console.log(`skipped: no Chromium installed (looked for ${CHROMIUM_CANDIDATES.join(', ')})`);
+    process.exit(0);
+  }
+  for (const need of needs.map((n) => path.join(bin, n))) {
+    if (!fs.existsSync(need)) { console.error(`missing ${need}: build first`); process.exit(1); }
+  }
+  const templates = path.join(bin, 'Templates');
+  const wanted = process.argv.slice(3);
+  const skins = fs.readdirSync(templates).filter((d) => fs.existsSync(path.join(templates, d, skinFile))
+    && (!wanted.length || wanted.includes(d))).sort();
+  let passed = 0, failed = 0;
+  const check = (name, ok, detail) => {
+    if (ok) { passed++; console.log(`  ok   ${name}`); } else { failed++; console.log(`  FAIL ${name}${detail ? ': ' + detail : ''}`); }
+  };
+  return {
+    bin, templates, common: path.join(bin, 'Files', 'Common'), skins, check,
+    skinSize(skin) {
+      const xml = fs.readFileSync(path.join(templates, skin, 'videoplayer.xml'), 'utf8');
+      return [Number(xml.match(/<PlayerWidth>(\d+)</)[1]), Number(xml.match(/<PlayerHeight>(\d+)</)[1])];
+    },
+    finish() {
+      if (skins.length < 6 && !wanted.length) check(`six skins (found ${skins.length})`, false);
+      console.log(`${passed} passed, ${failed} failed`);
+      process.exit(failed ? 1 : 0);
+    },
+  };
+}
+
 // ---- Chromium ----
 
-async function launch() {
+// `visitor`: the autoplay policy a visitor's browser has (sound only after a click on the page);
+// otherwise media may start with sound at once. Output is muted either way: the level meter
+// below reads the page's sound before it reaches the speakers.
+async function launch({ visitor = false, extraArgs = [] } = {}) {
   const { chromium } = require('playwright-core');
   return chromium.launch({
     executablePath: findChromium(),
     args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+      `--autoplay-policy=${visitor ? 'document-user-activation-required' : 'no-user-gesture-required'}`,
+      '--mute-audio', ...extraArgs],
   });
+}
+
+// An init script for pages whose Web Audio sound is measured: every connection to an output
+// passes through an analyser. window.brivoLevel() gives the loudest RMS level of the last 2048
+// samples over all outputs; 0 while a context is suspended.
+const LEVEL_METER = `(() => {
+  const meters = new Map();
+  const connect = AudioNode.prototype.connect;
+  const meterOf = (ctx) => {
+    let m = meters.get(ctx);
+    if (!m) { m = ctx.createAnalyser(); m.fftSize = 2048; connect.call(m, ctx.destination); meters.set(ctx, m); }
+    return m;
+  };
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) return connect.call(this, meterOf(target.context), ...rest);
+    return connect.call(this, target, ...rest);
+  };
+  window.brivoLevel = () => {
+    let level = 0;
+    for (const [ctx, m] of meters) {
+      if (ctx.state !== 'running') continue;
+      const a = new Float32Array(m.fftSize);
+      m.getFloatTimeDomainData(a);
+      let sum = 0;
+      for (const v of a) sum += v * v;
+      level = Math.max(level, Math.sqrt(sum / a.length));
+    }
+    return level;
+  };
+})();`;
+
+// Playwright's page.evaluate counts as a click for the browser's autoplay rules (it runs
+// scripts as a user gesture), which would let sound start without one. Pages that stand for a
+// visitor's browser are read through this instead: expression in, JSON value out.
+async function quietReader(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return async (expression) => {
+    const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text);
+    return r.result.value;
+  };
+}
+
+// The median of `n` level readings `gap` ms apart.
+async function soundLevel(page, { n = 9, gap = 120, read } = {}) {
+  const v = [];
+  for (let i = 0; i < n; i++) {
+    v.push(read ? await read('window.brivoLevel()') : await page.evaluate(() => window.brivoLevel()));
+    await page.waitForTimeout(gap);
+  }
+  return v.sort((a, b) => a - b)[n >> 1];
 }
 
 // ---- PNG reading (8-bit RGB/RGBA, not interlaced: what Chromium writes) ----
@@ -241,6 +403,7 @@ function countColor(img, rgb, tolerance = 40, rect) {
 }
 
 module.exports = {
-  findChromium, serve, setValue, setSection, setColor, setVideos, readCommonVideos, publishSkin,
-  launch, readPng, diffShare, countColor,
+  findChromium, testScript, serve, setValue, setSection, setColor, setVideos, readCommonVideos, publishSkin,
+  makeRenditions, webPage, publishWeb,
+  launch, LEVEL_METER, quietReader, soundLevel, readPng, diffShare, countColor,
 };

@@ -8,36 +8,15 @@ const os = require('os');
 const path = require('path');
 const lib = require('./lib.js');
 
-const bin = path.resolve(process.argv[2] || 'bin');
-const chromium = lib.findChromium();
-if (!chromium) {
-  console.log('skipped: no Chromium installed (looked for /usr/lib/chromium/chromium, /usr/bin/chromium)');
-  process.exit(0);
-}
-const templates = path.join(bin, 'Templates');
-const common = path.join(bin, 'Files', 'Common');
+const t = lib.testScript({ needs: ['Templates', 'Files/Common', 'Files/Publish/ruffle/ruffle.js', 'Files/MiniPlayer.swf'],
+  skinFile: 'videoplayer.swf' });
+const { bin, templates, common, skins, check, skinSize } = t;
 const runtime = path.join(bin, 'Files', 'Publish', 'ruffle');
-for (const need of [templates, common, path.join(runtime, 'ruffle.js'), path.join(bin, 'Files', 'MiniPlayer.swf')]) {
-  if (!fs.existsSync(need)) { console.error(`missing ${need}: build first`); process.exit(1); }
-}
-const wanted = process.argv.slice(3);
-const skins = fs.readdirSync(templates).filter((d) => fs.existsSync(path.join(templates, d, 'videoplayer.swf'))
-  && (!wanted.length || wanted.includes(d))).sort();
 
-let passed = 0, failed = 0;
-function check(name, ok, detail) {
-  if (ok) { passed++; console.log(`  ok   ${name}`); } else { failed++; console.log(`  FAIL ${name}${detail ? ': ' + detail : ''}`); }
-}
-
-function skinSize(skin) {
-  const xml = fs.readFileSync(path.join(templates, skin, 'videoplayer.xml'), 'utf8');
-  return [Number(xml.match(/<PlayerWidth>(\d+)</)[1]), Number(xml.match(/<PlayerHeight>(\d+)</)[1])];
-}
-
-async function waitEvent(page, pred, timeout) {
+async function waitEvent(page, pred, timeout, read) {
   const t0 = Date.now();
   while (Date.now() - t0 < timeout) {
-    const ev = await page.evaluate(() => window.brivoEvents || []);
+    const ev = read ? await read('window.brivoEvents || []') : await page.evaluate(() => window.brivoEvents || []);
     const hit = ev.find(pred);
     if (hit) return hit;
     await page.waitForTimeout(100);
@@ -269,6 +248,60 @@ async function testCopyrightRhythmAndLogo(ctx, srv, root, skin) {
   await logo.close();
 }
 
+// Volume and mute change what the visitor hears (the level of the page's sound output, not the
+// slider), and under a visitor's autoplay policy one click starts playback with sound.
+async function testSoundAndOneClick(browser, visitorBrowser, srv, root, skin) {
+  console.log(`sound and one click (${skin})`);
+  const skinDir = path.join(templates, skin);
+  const size = skinSize(skin);
+  const ctx = await browser.newContext();
+  await ctx.addInitScript(lib.LEVEL_METER);
+  const levels = {};
+  for (const vol of [100, 25]) {
+    const page = await open(ctx, srv, root, `sound-${vol}`, { skinDir, size, edit: (xml) => lib.setValue(xml, 'Volume', vol) });
+    await waitEvent(page, (e) => e[0] === 'play', 15000);
+    await page.waitForTimeout(1200);
+    levels[vol] = await lib.soundLevel(page);
+    if (vol === 100) {
+      await page.locator('#player').focus();
+      await page.keyboard.press('m');
+      await page.waitForTimeout(500);
+      levels.muted = await lib.soundLevel(page);
+    }
+    await page.close();
+  }
+  await ctx.close();
+  const ratio = levels[25] / levels[100];
+  check('the volume setting and the M key set the level of the sound', levels[100] > 0.005
+    && ratio > 0.15 && ratio < 0.4 && levels.muted < levels[100] * 0.05, JSON.stringify(levels));
+
+  const vctx = await visitorBrowser.newContext();
+  await vctx.addInitScript(lib.LEVEL_METER);
+  const still = await open(vctx, srv, root, 'click-once', { skinDir, size, edit: (xml) => lib.setValue(xml, 'IsAutoPlay', 'No') });
+  let read = await lib.quietReader(still);
+  await waitEvent(still, (e) => e[0] === 'clicktoplay', 15000, read);
+  await still.mouse.click(Math.round(size[0] * 0.3), Math.round(size[1] * 0.5));
+  const played = await waitEvent(still, (e) => e[0] === 'play', 3000, read);
+  await still.waitForTimeout(1200);
+  const heard = await lib.soundLevel(still, { read });
+  check('one click on Click To Play starts the video with sound', !!played && heard > 0.005, `level ${heard}`);
+  await still.close();
+
+  const auto = await open(vctx, srv, root, 'click-unmute', { skinDir, size });
+  read = await lib.quietReader(auto);
+  await waitEvent(auto, (e) => e[0] === 'play', 15000, read);
+  await auto.waitForTimeout(1000);
+  const silent = await lib.soundLevel(auto, { n: 5, read });
+  await auto.mouse.click(Math.round(size[0] * 0.3), Math.round(size[1] * 0.5));
+  await auto.waitForTimeout(1200);
+  const after = await lib.soundLevel(auto, { read });
+  const ev = await read('window.brivoEvents.map((e) => e[0]).join(" ")');
+  check('auto play waits silent for a click, which brings the sound and keeps the video running',
+    silent === 0 && after > 0.005 && /unmute/.test(ev) && !/pause/.test(ev), `levels ${silent} then ${after}; ${ev}`);
+  await auto.close();
+  await vctx.close();
+}
+
 // The single-video preview hands the variables in the movie's address, the side panel in
 // FlashVars; both must reach the movie.
 async function testMiniPlayer(ctx, srv, root) {
@@ -316,20 +349,21 @@ async function testMiniPlayer(ctx, srv, root) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'brivo-player-test-'));
   const srv = await lib.serve({ '/ruffle/': runtime, '/pub/': root, '/remote/': common });
   const browser = await lib.launch();
+  const visitorBrowser = await lib.launch({ visitor: true });
   const ctx = await browser.newContext();
   try {
     for (const skin of skins) await testSkin(ctx, srv, root, skin);
     if (skins.length) {
       await testPlaylistRules(ctx, srv, root, skins[0]);
       await testCopyrightRhythmAndLogo(ctx, srv, root, skins[0]);
+      await testSoundAndOneClick(browser, visitorBrowser, srv, root, skins[0]);
     }
     await testMiniPlayer(ctx, srv, root);
   } finally {
+    await visitorBrowser.close();
     await browser.close();
     await srv.close();
     fs.rmSync(root, { recursive: true, force: true });
   }
-  if (skins.length < 6 && !wanted.length) { failed++; console.log(`  FAIL expected six skins, found ${skins.length}`); }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  t.finish();
 })().catch((e) => { console.error(e); process.exit(1); });

@@ -12,8 +12,6 @@
 #include "publish/PublishRun.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -88,7 +86,7 @@ TEST(PublishBrowser, PublishedPagesPlayThroughTheRuntime) {
 
   TestFolders folders(true);
   TvpTemplateList installed;
-  installed.LoadFromFolder(folders.Get().TemplatesFolder);
+  installed.LoadInstalled();
   TvpPreferences preferences;
   TRecentItems recent;
   ScriptedInteraction ui;
@@ -98,17 +96,9 @@ TEST(PublishBrowser, PublishedPagesPlayThroughTheRuntime) {
   options.TemplateIndex = 0;
   options.Title = QStringLiteral("Browser Check");
   ASSERT_TRUE(documents.NewProject(options));
-  // Thumbnails where the import puts them (a new project leaves the common videos' pictures
-  // behind), so every request of the page can be checked.
+  // The project as created: every request of the page, the sample thumbnails included, must be
+  // answered.
   TvpProject& project = *documents.Project();
-  for (int i = 0; i < project.Videos.Count(); ++i) {
-    TvpVideoItem* item = project.Videos.Items(i);
-    const QString name = QFileInfo(item->Thumbs).fileName();
-    if (name.isEmpty() || QFileInfo::exists(folders.Get().WorkingFolder + item->Thumbs)) continue;
-    QDir().mkpath(folders.Get().WorkingFolder + QStringLiteral("Video_Thumb"));
-    QFile::copy(folders.Get().CommonFilesFolder + name, folders.Get().WorkingFolder + QStringLiteral("Video_Thumb/") + name);
-    item->Thumbs = QStringLiteral("Video_Thumb/") + name;
-  }
 
   TempDir web;
   TPublishRequest request;

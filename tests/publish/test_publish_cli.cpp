@@ -26,13 +26,14 @@ Result RunCli(const QStringList& args) {
 }
 
 // A project file as the window saves it: the zipped working folder.
-QString MakeProjectFile(const TempDir& dir) {
+QString MakeProjectFile(const TempDir& dir, const QString& title = QStringLiteral("Cli Player"),
+                        const QByteArray& clip = "FLV") {
   TestFolders folders;
   const QString work = dir.Path() + QStringLiteral("work/");
   dir.Write(QStringLiteral("work/videoplayer.swf"), "FWS movie");
-  dir.Write(QStringLiteral("work/Video/clip.flv"), "FLV");
+  dir.Write(QStringLiteral("work/Video/clip.flv"), clip);
   TvpProject project;
-  project.Player.Settings.Text.Title = QStringLiteral("Cli Player");
+  project.Player.Settings.Text.Title = title;
   project.Player.Settings.Size.Width.ParseSizeText(QStringLiteral("320"));
   project.Player.Settings.Size.Height.ParseSizeText(QStringLiteral("240"));
   project.SaveToFile(work + QStringLiteral("videoplayer.xml"));
@@ -83,4 +84,45 @@ TEST(PublishCli, PublishAsksThroughItsFlagsAndEmbedReadsThePublishedSize) {
 
   EXPECT_EQ(RunCli({QStringLiteral("publish"), vpz}).code, 2);
   EXPECT_EQ(RunCli({QStringLiteral("embed"), dir.Path() + QStringLiteral("nothing")}).code, 1);
+}
+
+// Nothing prints the page's path unless the page is there: a refused folder name, a full disk
+// and a read-only earlier publication each exit 1 with the file and the reason.
+TEST(PublishCli, RefusedFolderNamesExitOne) {
+  TempDir dir;
+  const QString vpz = MakeProjectFile(dir);
+  TempDir other;
+  const QString dots = MakeProjectFile(other, QStringLiteral(".."));
+  const QString web = dir.Path() + QStringLiteral("web/site/");
+  Result r = RunCli({QStringLiteral("publish"), vpz, QStringLiteral("--location"), web, QStringLiteral("--folder"), QStringLiteral("..")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("The player folder name \"..\" cannot be used"))) << r.err.toStdString();
+  r = RunCli({QStringLiteral("publish"), dots, QStringLiteral("--location"), web, QStringLiteral("--overwrite")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("give one with --folder NAME"))) << r.err.toStdString();
+  EXPECT_TRUE(r.out.isEmpty());
+  EXPECT_TRUE(Snapshot(dir.Path() + QStringLiteral("web")).isEmpty());
+}
+
+TEST(PublishCli, AFullDiskOrAReadOnlyFolderExitsOneNamingTheFile) {
+  TempDir dir;
+  const QString vpz = MakeProjectFile(dir, QStringLiteral("Cli Player"), QByteArray(1024 * 1024, 'v'));
+  SmallDisk disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  Result r = RunCli({QStringLiteral("publish"), vpz, QStringLiteral("--location"), disk.Path()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot write file \"%1Cli_Player/zembra/Video/clip.flv\": No space left on device")
+                                 .arg(disk.Path())))
+      << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(disk.Path() + QStringLiteral("Cli_Player/videoplayer.htm")));
+
+  const QString web = dir.Path() + QStringLiteral("web/");
+  ASSERT_EQ(RunCli({QStringLiteral("publish"), vpz, QStringLiteral("--location"), web}).code, 0);
+  ReadOnlyFolder readOnly(web + QStringLiteral("Cli_Player"));
+  ASSERT_TRUE(readOnly.Active()) << readOnly.Why();
+  r = RunCli({QStringLiteral("publish"), vpz, QStringLiteral("--location"), web, QStringLiteral("--overwrite")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.isEmpty());
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot write file \"%1Cli_Player/").arg(web))) << r.err.toStdString();
 }

@@ -2,7 +2,10 @@
 #include "core/Helpers.h"
 #include "core/Interaction.h"
 #include "core/Preferences.h"
+#include "core/RecentItems.h"
+#include "model/Documents.h"
 #include "model/Project.h"
+#include "model/Templates.h"
 #include "publish/PlayerPage.h"
 #include "publish/PublishRun.h"
 #include "TestSupport.h"
@@ -89,6 +92,74 @@ TEST(PublishRun, FolderNames) {
   EXPECT_EQ(PublishFolderOf(QStringLiteral("/srv/www/"), QStringLiteral("player")), u"/srv/www/player/");
   EXPECT_EQ(PublishFolderOf(QStringLiteral("/srv/www/"), QString()), u"/srv/www/");
   EXPECT_EQ(PublishFolderOf(QStringLiteral("/srv/www"), QStringLiteral("player")), u"/srv/www/player/");
+  const std::pair<const char*, bool> usable[] = {
+      {"player", true},  {"...", true},  {"a.b", true},   {"site/player", true}, {"_._", true},
+      {".", false},      {"..", false},  {"", false},     {"  ", false},         {"<*|>", false},
+      {"a/../..", false}, {"./x", false}, {"x/.", false}, {"..\\x", true}};
+  for (const auto& [name, ok] : usable)
+    EXPECT_EQ(IsUsablePublishFolderName(QString::fromLatin1(name)), ok) << name;
+}
+
+// A title of ".." or "." gave a default folder name that published into the location's parent
+// or the location itself, over an unrelated page there. Refused with the error box now.
+TEST(PublishRun, DotTitlesAreRefusedAndTouchNothingAroundTheLocation) {
+  Fixture fx;
+  const QString site = fx.web.Path() + QStringLiteral("site/");
+  Fixture::Write(fx.web.Path() + QStringLiteral("videoplayer.htm"), "unrelated page");
+  Fixture::Write(site + QStringLiteral("videoplayer.htm"), "the site's own page");
+  const auto before = Snapshot(fx.web.Path());
+  for (const char* title : {"..", ".", "?*"}) {
+    fx.project.Player.Settings.Text.Title = QString::fromLatin1(title);
+    TPublishRequest request = fx.Request(true);
+    request.Location = site;
+    EXPECT_EQ(fx.Publish(request).Outcome, PublishOutcome::FolderNameRefused) << title;
+    EXPECT_EQ(fx.ui.Events().last().text,
+              QStringLiteral("The player folder name \"%1\" cannot be used. Please enter another name.")
+                  .arg(request.FolderName))
+        << title;
+  }
+  EXPECT_EQ(Snapshot(fx.web.Path()), before);
+  EXPECT_EQ(fx.progress.begins, 0);
+}
+
+// The disk fills up during the copy: the run stops with the file and the reason and leaves no
+// page that would pass for a publication.
+TEST(PublishRun, ADiskThatFillsUpStopsThePublishNamingTheFile) {
+  SmallDisk disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  Fixture fx;
+  Fixture::Write(fx.folders.Get().WorkingFolder + QStringLiteral("Video/clip.flv"), QByteArray(1024 * 1024, 'v'));
+  TPublishRequest request = fx.Request(true);
+  request.Location = disk.Path();
+  const QString publish = disk.Path() + QStringLiteral("AB_Test/");
+  try {
+    fx.Publish(request);
+    FAIL() << "a publish onto a full disk reported success";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Cannot write file \"%1zembra/Video/clip.flv\": No space left on device").arg(publish));
+  }
+  EXPECT_FALSE(QFileInfo::exists(publish + QStringLiteral("videoplayer.htm")));
+  EXPECT_FALSE(QFileInfo::exists(publish + QStringLiteral("zembra.htm")));
+  EXPECT_EQ(fx.progress.ends, 1);
+}
+
+// An earlier publication in a folder that became read-only: the first file names the refusal
+// and every earlier file stays as it was.
+TEST(PublishRun, AReadOnlyPublishFolderFailsAndKeepsTheEarlierPublication) {
+  Fixture fx;
+  TPublishRequest request = fx.Request(true);
+  ASSERT_EQ(fx.Publish(request).Outcome, PublishOutcome::Published);
+  const auto before = Snapshot(fx.PublishFolder());
+  Fixture::Write(fx.folders.Get().WorkingFolder + QStringLiteral("videoplayer.swf"), "FWS newer movie");
+  ReadOnlyFolder readOnly(fx.PublishFolder());
+  if (!readOnly.Active()) GTEST_SKIP() << readOnly.Why();
+  try {
+    fx.Publish(request);
+    FAIL() << "a publish into a read-only folder reported success";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.Text().startsWith(QStringLiteral("Cannot write file \"%1").arg(fx.PublishFolder()))) << e.Text().toStdString();
+  }
+  EXPECT_EQ(Snapshot(fx.PublishFolder()), before);
 }
 
 TEST(PublishRun, FirstPublishWritesTheServableFolderWithoutAsking) {
@@ -255,6 +326,48 @@ TEST(PublishRun, AnErrorDuringTheCopyClosesTheProgressAndStillCleansUp) {
   EXPECT_FALSE(QFile::exists(fx.folders.Get().PreviewPlayerFolder + QStringLiteral("zembra.htm")));
   EXPECT_FALSE(fx.Exists(QStringLiteral("zembra/videoplayer_s.bmp")));
   EXPECT_TRUE(fx.Exists(QStringLiteral("videoplayer.htm")));
+}
+
+// A new project from the installation publishes its sample videos with their thumbnails: every
+// path the published videoplayer.xml names resolves beside the movie, as the player resolves it.
+TEST(PublishRun, ThePublishedSamplesAndTheirThumbnailsResolve) {
+  TestFolders folders(true);
+  TvpTemplateList installed;
+  installed.LoadInstalled();
+  if (installed.Count() == 0) GTEST_SKIP() << "no template in the build's installation";
+  TvpPreferences preferences;
+  TRecentItems recent;
+  ScriptedInteraction ui;
+  RecordingProgress progress;
+  TvpDocuments documents(installed, preferences, recent, ui, progress);
+  TvpNewProjectOptions options;
+  options.TemplateIndex = 0;
+  options.Title = QStringLiteral("Samples");
+  ASSERT_TRUE(documents.NewProject(options));
+  const TvpProject& project = *documents.Project();
+  TvpVideoArchive common;
+  common.LoadFromFile(folders.Get().CommonFilesFolder + QStringLiteral("CommonVideos.xml"));
+  ASSERT_EQ(project.Videos.Count(), common.Videos.Count());
+
+  TempDir web;
+  TPublishRequest request;
+  request.Location = web.Path();
+  request.FolderName = QStringLiteral("samples");
+  ScriptedOverwrite overwrite;
+  ASSERT_EQ(PublishProject(project, request, ui, progress, overwrite).Outcome, PublishOutcome::Published);
+  const QString player = web.Path() + QStringLiteral("samples/zembra/");
+  TvpProject published;
+  published.LoadFromFile(player + QStringLiteral("videoplayer.xml"));
+  ASSERT_EQ(published.Videos.Count(), common.Videos.Count());
+  for (int i = 0; i < published.Videos.Count(); ++i) {
+    const TvpVideoItem* item = published.Videos.Items(i);
+    EXPECT_TRUE(QFileInfo(player + item->Url).isFile()) << item->Url.toStdString();
+    ASSERT_FALSE(common.Videos.Items(i)->Thumbs.isEmpty());
+    ASSERT_FALSE(item->Thumbs.isEmpty()) << item->Url.toStdString();
+    EXPECT_EQ(ReadAll(player + item->Thumbs),
+              ReadAll(folders.Get().CommonFilesFolder + common.Videos.Items(i)->Thumbs))
+        << item->Thumbs.toStdString();
+  }
 }
 
 TEST(PublishRun, RequestFromPreferences) {

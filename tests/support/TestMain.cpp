@@ -1,5 +1,8 @@
 // Every test program starts here: HOME and the XDG folders point into a fresh temporary folder,
-// so no test ever reads or writes the real user's settings, documents or data.
+// so no test ever reads or writes the real user's settings, documents or data; mounts the tests
+// make stay inside the process.
+
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  brivo::test::EnterPrivateMountNamespace();
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/brivo-home-XXXXXX"));
   if (!home.isValid()) return 1;
   const QByteArray root = QFile::encodeName(home.path());

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace brivo::test {
 
@@ -51,10 +56,73 @@ TestFolders::TestFolders(bool copyInstallation) {
     CopyFolder(BuildProgramFolder() + QStringLiteral("Files/"), program + QStringLiteral("Files/"));
     CopyFolder(BuildProgramFolder() + QStringLiteral("Templates/"), program + QStringLiteral("Templates/"));
   }
-  InstallFolders(AppFolders::Compute(program, m_root.Path() + QStringLiteral("appdata")));
+  InstallFolders(AppFolders::Compute(program, m_root.Path() + QStringLiteral("appdata"),
+                                     m_root.Path() + QStringLiteral("usertemplates")));
 }
 
 const AppFolders& TestFolders::Get() const { return Folders(); }
+
+namespace {
+bool g_privateMounts = false;
+std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+}  // namespace
+
+bool EnterPrivateMountNamespace() {
+  // Only root may mount; unshare refuses a process that already has threads, so this runs first.
+  if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return false;
+  // Without this, mounts would still propagate back to the machine's own namespace.
+  g_privateMounts = mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return g_privateMounts;
+}
+
+bool InPrivateMountNamespace() { return g_privateMounts; }
+
+SmallDisk::SmallDisk(qint64 bytes) {
+  if (!g_privateMounts) {
+    m_why = "mounting a small disk needs root (tests run as root in CI)";
+    return;
+  }
+  const QByteArray options = "size=" + QByteArray::number(bytes);
+  m_mounted = mount("tmpfs", QFile::encodeName(m_dir.Path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) == 0;
+  if (!m_mounted) m_why = Errno("mount tmpfs");
+}
+
+SmallDisk::~SmallDisk() {
+  if (m_mounted) umount2(QFile::encodeName(m_dir.Path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::Fill() const {
+  QFile file(Path() + QStringLiteral("filler"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+  const QByteArray block(4096, 'f');
+  while (file.write(block) == block.size()) {
+  }
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  if (geteuid() != 0) {
+    m_permissions = QFile::permissions(folder);
+    m_active = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (!m_active) m_why = "cannot change the folder's permissions";
+    return;
+  }
+  if (!g_privateMounts) {
+    m_why = "no private mount namespace for a read-only bind mount";
+    return;
+  }
+  m_mounted = mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
+  m_active = m_mounted &&
+             mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  if (!m_active) m_why = Errno("read-only bind mount");
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  if (m_mounted) umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+  else if (m_active) QFile::setPermissions(m_folder, m_permissions);
+}
 
 void RecordingProgress::Begin(const QString& caption, const QString& text) {
   ++begins;
@@ -82,6 +150,10 @@ TestInstallation::TestInstallation() {
 TestInstallation::Result TestInstallation::Run(const QStringList& args) const {
   QProcess p;
   p.setWorkingDirectory(m_dir.Path());
+  // Templates the runs install for the user stay with this installation, not the test's home.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), UserData());
+  p.setProcessEnvironment(env);
   p.start(m_dir.Path() + QStringLiteral("brivo-vp"), args);
   EXPECT_TRUE(p.waitForFinished(300000)) << args.join(u' ').toStdString();
   return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};

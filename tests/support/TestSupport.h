@@ -4,10 +4,16 @@
 #include "core/Progress.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace brivo::test {
 
@@ -28,8 +34,8 @@ QByteArray ReadAll(const QString& path);
 QMap<QString, QByteArray> Snapshot(const QString& folder);
 
 // Installs application folders rooted in a temporary folder: a program folder (with Files/,
-// Templates/ copied from the build's installation tree when copyInstallation) and a scratch
-// root. Keeps them for the life of the object.
+// Templates/ copied from the build's installation tree when copyInstallation), a scratch root
+// and a per-user templates folder. Keeps them for the life of the object.
 class TestFolders {
  public:
   explicit TestFolders(bool copyInstallation = false);
@@ -38,6 +44,51 @@ class TestFolders {
 
  private:
   TempDir m_root;
+};
+
+// Mounts made by tests live in a mount namespace of the test process's own, so they go with the
+// process even when it crashes. TestMain enters it while the process is still one thread
+// (root only); without it the classes below make no mount and say so.
+bool EnterPrivateMountNamespace();
+bool InPrivateMountNamespace();
+
+// A folder on a small file system of its own (tmpfs of `bytes`), to meet a real full disk.
+// Mounted() is false, with the reason in Why(), where this machine cannot mount one.
+class SmallDisk {
+ public:
+  explicit SmallDisk(qint64 bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return m_mounted; }
+  const std::string& Why() const { return m_why; }
+  QString Path() const { return m_dir.Path(); }
+  // Fills the disk with one file until the file system refuses more.
+  void Fill() const;
+
+ private:
+  TempDir m_dir;
+  bool m_mounted = false;
+  std::string m_why;
+};
+
+// Makes a folder read-only as the file system sees it, for root too: permission bits do not
+// stop root, so root gets a read-only bind mount of the folder over itself; other users get
+// the bits. Undone by the destructor.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& folder);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Active() const { return m_active; }
+  const std::string& Why() const { return m_why; }
+
+ private:
+  QString m_folder;
+  bool m_mounted = false, m_active = false;
+  QFile::Permissions m_permissions;
+  std::string m_why;
 };
 
 // Records every call; cancels once the bar passes cancelAt (when >= 0).
@@ -68,6 +119,8 @@ class TestInstallation {
   };
   Result Run(const QStringList& args) const;
   QString Path() const { return m_dir.Path(); }
+  // The runs' XDG_DATA_HOME: the per-user templates are under brivo-vp/Templates/ there.
+  QString UserData() const { return m_dir.Path() + QStringLiteral("userdata/"); }
 
  private:
   TempDir m_dir;

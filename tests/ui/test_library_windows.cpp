@@ -316,6 +316,77 @@ TEST(ArchiveWindows, CopyBothWaysDeleteAndRelocate) {
   EXPECT_EQ(h.ErrorCount(), 0);
 }
 
+// An archive on a disk that fills up: "Add To Archive" shows the file and the reason, and the
+// archive view shows the item copied before it.
+TEST(ArchiveWindows, AFullDiskIsReportedWithTheFileItCouldNotWrite) {
+  SmallDisk full(192 * 1024);
+  if (!full.Mounted()) GTEST_SKIP() << full.Why();
+  WindowHarness h(true, {{QStringLiteral("welcome.flv"), QStringLiteral("Welcome"), 2, 1000}});
+  h.Start({}, false);
+  ui::AttachWindows(*h.window);
+  h.NewProject(QStringLiteral("Trip"));
+  ui::TfrmMain& w = *h.window;
+  w.Preferences().VideoArchivePath = full.Path();
+  QFile big(Folders().WorkingVideoFolder + QStringLiteral("big.flv"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QByteArray(512 * 1024, 'v'));
+  big.close();
+  TvpVideoItem* item = w.Project()->Videos.FindOrAdd(2);
+  item->Title = QStringLiteral("Big");
+  item->Url = QStringLiteral("Video/big.flv");
+  w.FillPlaylistView(w.Project()->Videos);
+
+  h.Select(w.PlaylistView(), {0, 1});
+  w.Action(QStringLiteral("acProjectAddToArchive"))->trigger();
+  ASSERT_EQ(h.ErrorCount(), 1);
+  EXPECT_EQ(h.interaction.EventsOf(QStringLiteral("Error"))[0].text,
+            QStringLiteral("Cannot write file \"%1big.flv\": No space left on device").arg(full.Path()));
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 1);
+  EXPECT_EQ(w.Archive().Videos.Items(0)->Url, u"welcome.flv");
+}
+
+// Moving the archive to a disk too small for it: the videos that fit move, and since the item of
+// the one that stays behind leaves the view, a warning says which file stayed and why.
+TEST(ArchiveWindows, MovingTheArchiveToATooSmallDiskWarnsWhatStayedBehind) {
+  SmallDisk small(128 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Why();
+  WindowHarness h(true);
+  WriteVideoIndex(h.archiveFolder, QStringLiteral("VideoArchive.xml"),
+                  {{QStringLiteral("welcome.flv"), QStringLiteral("Welcome"), 2, 1000}});
+  QFile big(h.archiveFolder + QStringLiteral("big.flv"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QByteArray(512 * 1024, 'v'));
+  big.close();
+  TvpVideoArchive index;
+  index.LoadFromFile(h.archiveFolder + QStringLiteral("VideoArchive.xml"));
+  TvpVideoItem* entry = index.Videos.FindOrAdd(2);
+  entry->Title = QStringLiteral("Big");
+  entry->Url = QStringLiteral("big.flv");
+  index.SaveToFile(h.archiveFolder + QStringLiteral("VideoArchive.xml"));
+  ui::TWindowDialogs dialogs;
+  dialogs.Preferences = [&](TvpPreferences& p) {
+    p.VideoArchivePath = small.Path();
+    return true;
+  };
+  h.Start(std::move(dialogs), false);
+  ui::AttachWindows(*h.window);
+  ui::TfrmMain& w = *h.window;
+  ASSERT_EQ(w.Archive().Videos.Count(), 2);
+
+  h.interaction.Then(true);
+  w.Action(QStringLiteral("acToolsPreference"))->trigger();
+  const auto warnings = h.interaction.EventsOf(QStringLiteral("Warning"));
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings[0].text, QStringLiteral("1 video(s) could not be moved and stay listed in \"%1\".\r\n"
+                                             "Cannot write file \"%2big.flv\": No space left on device")
+                                  .arg(h.archiveFolder, small.Path()));
+  EXPECT_EQ(w.ArchiveView()->rowCount(), 1);
+  EXPECT_TRUE(QFileInfo::exists(small.Path() + QStringLiteral("welcome.flv")));
+  EXPECT_TRUE(QFileInfo::exists(h.archiveFolder + QStringLiteral("big.flv")));
+  EXPECT_FALSE(QFileInfo::exists(small.Path() + QStringLiteral("big.flv")));
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
 // Names and titles come from the user's files and typing: a window shows them as they stand,
 // never as markup ("<i>" in a file name, "<b>" in a title).
 TEST(LibraryWindows, NamesAndTitlesShownAsTheyStand) {

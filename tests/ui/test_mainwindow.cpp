@@ -5,6 +5,7 @@
 #include "ftp/FtpAccount.h"
 #include "core/Helpers.h"
 #include "core/Preferences.h"
+#include "core/Zip.h"
 #include "model/Project.h"
 #include "media/Library.h"
 #include "ui/MainWindow.h"
@@ -611,5 +612,38 @@ TEST(MainWindow, TheStartWizardsChoiceCreatesOpensOrExits) {
   w.Action(QStringLiteral("acToolsStartupWizard"))->trigger();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 3000));
   EXPECT_EQ(w.Project(), nullptr);
+  EXPECT_EQ(h.ErrorCount(), 0);
+}
+
+// "Install Template" over a read-only installation: the question before replacing the installed
+// skin, the message naming the user's folder, and the window's skin list read again from both.
+TEST(MainWindow, InstallTemplateAsksBeforeReplacingAndInstallsForTheUser) {
+  WindowHarness h(true);
+  h.Start();
+  TfrmMain& w = *h.window;
+  const AppFolders& f = Folders();
+  const TempDir& root = h.folders.Root();
+  WriteTemplate(root.Path() + QStringLiteral("pkg/"), QStringLiteral("Zembra"), QStringLiteral("MINE001"));
+  WriteTemplate(root.Path() + QStringLiteral("pkg/"), QStringLiteral("Yankee"), QStringLiteral("YANKEE001"));
+  const QString package = root.Path() + QStringLiteral("skins.zip");
+  ZipFolder(root.Path() + QStringLiteral("pkg/"), package);
+  ReadOnlyFolder readOnly(f.TemplatesFolder);
+  if (!readOnly.Active()) GTEST_SKIP() << readOnly.Why();
+
+  h.interaction.Then(package).Then(false);
+  w.Action(QStringLiteral("acFileInstallTemplate"))->trigger();
+  ASSERT_EQ(h.interaction.EventsOf(QStringLiteral("YesNo")).size(), 1);
+  EXPECT_EQ(h.interaction.EventsOf(QStringLiteral("YesNo"))[0].text, u"The package replaces the installed template(s) Zembra. Replace?");
+  EXPECT_TRUE(h.interaction.EventsOf(QStringLiteral("Information")).isEmpty());
+  EXPECT_EQ(w.Templates().Count(), 1);
+
+  h.interaction.Then(package).Then(true);
+  w.Action(QStringLiteral("acFileInstallTemplate"))->trigger();
+  const auto notes = h.interaction.EventsOf(QStringLiteral("Information"));
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].text.endsWith(QStringLiteral("Installed in \"%1\".").arg(f.UserTemplatesFolder))) << notes[0].text.toStdString();
+  ASSERT_EQ(w.Templates().Count(), 2);
+  EXPECT_EQ(w.Templates().Items(0)->PlayerId(), u"MINE001");
+  EXPECT_EQ(w.Templates().Items(1)->Name, u"Yankee");
   EXPECT_EQ(h.ErrorCount(), 0);
 }

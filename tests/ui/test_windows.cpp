@@ -13,6 +13,7 @@
 #include "ui/FtpWindows.h"
 #include "ui/LibraryWindows.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressWindow.h"
 #include "ui/PublishWindows.h"
 
 #include <QAction>
@@ -188,6 +189,41 @@ TEST(PublishWindows, UnwritableLocationKeepsTheOptionsOpen) {
   const auto errors = f.h.interaction.EventsOf(QStringLiteral("Error"));
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot create directory \""))) << qPrintable(errors[0].text);
+}
+
+// The disk fills up during the copy: the error box names the file and the reason, the options
+// stay open for another location, and the result window ("has been published") never shows.
+TEST(PublishWindows, AFullDiskShowsTheFileAndNeverTheResultWindow) {
+  SmallDisk disk(192 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  PublishFixture f;
+  f.h.window->Preferences().DefaultPublishPath = disk.Path();
+  QFile big(Folders().WorkingVideoFolder + QStringLiteral("big.flv"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QByteArray(1024 * 1024, 'v'));
+  big.close();
+  f.h.interaction.SetFallback(std::nullopt);
+  bool stayedOpen = false, resultShown = false;
+  WhenShown<TfrmPublishOptions>([&](TfrmPublishOptions* options) {
+    Child<QCheckBox>(options, "chkOverwrite")->setChecked(true);
+    Click(options, "btnPublish");
+    stayedOpen = options->isVisible() && options->PublishButton()->isEnabled();
+    Click(options, "btnCancel");
+  });
+  WhenShown<TfrmPublishing>([&](TfrmPublishing* result) {
+    resultShown = true;
+    Click(result, "btnClose");
+  });
+  f.h.window->Action(QStringLiteral("acFilePublish"))->trigger();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(resultShown);
+  const auto errors = f.h.interaction.EventsOf(QStringLiteral("Error"));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot write file \"%1My_Video_Player/").arg(disk.Path())))
+      << errors[0].text.toStdString();
+  EXPECT_TRUE(errors[0].text.endsWith(QStringLiteral(": No space left on device"))) << errors[0].text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(disk.Path() + QStringLiteral("My_Video_Player/videoplayer.htm")));
+  EXPECT_FALSE(f.h.window->ProgressWindow().isVisible());
 }
 
 // The wizard on a real page: page 1 to Process, the page written beside the player folder with

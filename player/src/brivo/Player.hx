@@ -51,6 +51,7 @@ class Player {
 	var stage:flash.display.Stage;
 	var cfg:Config;
 	var baseUrl:String;
+	var movieUrl:String;
 	var eventHandler:String;
 
 	// display tree
@@ -106,6 +107,7 @@ class Player {
 	var errorShown = false;
 	var gotData = false;
 	var playStarted = 0.0;
+	var soundLocked = false; // auto play began silent: the browser waits for a click to allow sound
 
 	function new() {
 		root = flash.Lib.current;
@@ -123,6 +125,7 @@ class Player {
 		if (q >= 0)
 			url = url.substr(0, q);
 		baseUrl = url.substr(0, url.lastIndexOf("/") + 1);
+		movieUrl = url;
 		var xmlName:String = Reflect.field(params, "xml");
 		if (xmlName == null || xmlName == "" || xmlName.indexOf(":") >= 0 || StringTools.startsWith(xmlName, "/")
 			|| StringTools.startsWith(xmlName, "\\"))
@@ -253,7 +256,10 @@ class Player {
 			return;
 		}
 		if (cfg.autoPlay) {
+			soundLocked = !soundAllowed();
 			playItem(firstIndex());
+			if (soundLocked)
+				showMessage(cfg.caption("Mute"), "mute");
 		} else {
 			current = firstIndex();
 			playlist.setCurrent(current);
@@ -902,6 +908,16 @@ class Player {
 		if (cfg.items.length == 0)
 			return;
 		stage.focus = stage;
+		if (soundLocked) {
+			// This click is what the browser waited for: the runtime starts the sound, and the
+			// visitor, who asked for sound, keeps the video running.
+			soundLocked = false;
+			if (!errorShown)
+				hideMessage();
+			applySound();
+			emit("unmute", current);
+			return;
+		}
 		if (playlistShown && PLAYLIST == "overlay") {
 			showPlaylist(false);
 			return;
@@ -935,8 +951,40 @@ class Player {
 	}
 
 	function applySound() {
+		var level = muted ? 0.0 : volume / 100;
 		if (ns != null)
-			ns.soundTransform = new SoundTransform(muted ? 0 : volume / 100);
+			ns.soundTransform = new SoundTransform(level);
+		// The browser runtime ignores the stream's transform (and the mixer's); the volume of its
+		// own page element works, on a 40 dB scale, so the movie sets that as well.
+		if (!flash.external.ExternalInterface.available)
+			return;
+		var v = level < 0.01 ? 0.0 : 1 + Math.log(level) / Math.log(10) / 2;
+		try {
+			flash.external.ExternalInterface.call(RUNTIME_VOLUME, movieUrl, v);
+		} catch (e:Dynamic) {}
+	}
+
+	/**
+	 * Sets the volume of the runtime element that shows this movie (the only one, or the one whose
+	 * address is the movie's); later, since the runtime is busy running the movie during the call.
+	 */
+	static inline var RUNTIME_VOLUME = "function(u,v){var l=document.querySelectorAll('ruffle-object,ruffle-embed,ruffle-player');"
+		+ "for(var i=0;i<l.length;i++){var e=l[i],d=e.getAttribute('data')||e.getAttribute('src')||'';"
+		+ "try{d=new URL(d,document.baseURI).href.split('?')[0]}catch(x){}"
+		+ "if(l.length==1||d==u)(function(e){setTimeout(function(){e.volume=v},0)})(e)}}";
+
+	/** Whether the page may start sound without a click: false under the browsers' usual autoplay policy. */
+	static inline var SOUND_ALLOWED = "function(){try{var C=window.AudioContext||window.webkitAudioContext;if(!C)return true;"
+		+ "var c=new C(),r=c.state=='running';c.close();return r}catch(e){return true}}";
+
+	function soundAllowed():Bool {
+		if (!flash.external.ExternalInterface.available)
+			return true;
+		try {
+			return flash.external.ExternalInterface.call(SOUND_ALLOWED) != false;
+		} catch (e:Dynamic) {
+			return true;
+		}
 	}
 
 	function toggleFullScreen() {
