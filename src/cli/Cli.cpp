@@ -108,11 +108,10 @@ int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* 
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Show this help."));
   parser.addOption(help);
+  ctx.usage = usage.section(u'\n', 0, 0);
   if (!parser.parse(ctx.args)) {
-    PrintError(ctx, parser.errorText());
-    ctx.err << "usage: " << usage.section(u'\n', 0, 0) << Qt::endl;
     *done = true;
-    return kUsage;
+    return UsageError(ctx, parser.errorText());
   }
   if (parser.isSet(help)) {
     // Qt's own first line names the executable's path and not the subcommand; our usage says both.
@@ -143,5 +142,11 @@ QJsonObject VideoItemJson(const TvpVideoItem& v) {
 }
 
 void PrintError(Context& ctx, const QString& text) { ctx.err << "brivo-vp: " << text << Qt::endl; }
+
+int UsageError(Context& ctx, const QString& text) {
+  PrintError(ctx, text);
+  if (!ctx.usage.isEmpty()) ctx.err << ctx.usage << Qt::endl;
+  return kUsage;
+}
 
 }  // namespace brivo::cli

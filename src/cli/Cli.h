@@ -52,6 +52,7 @@ struct Context {
   bool quiet = false;
   Progress& progress;
   ScriptedInteraction& interaction;  // answers from flags; unexpected questions become errors
+  QString usage;  // the command's usage line, once Parse has seen it
 };
 
 struct Command {
@@ -67,9 +68,12 @@ struct Registration {
 };
 const QList<Command>& Commands();
 
-// Shared parsing: adds --help, parses, prints usage on error. Returns kOk to continue, or the
-// exit code to return at once (--help gives kOk through *done).
+// Shared parsing: adds --help, parses, prints the usage line on error. `usage` starts with that
+// line ("usage: brivo-vp probe FILE"), then the description. Returns kOk to continue, or the exit
+// code to return at once (--help gives kOk through *done).
 int Parse(Context& ctx, QCommandLineParser& parser, const QString& usage, bool* done);
+// Bad arguments: prints "brivo-vp: <text>" and the command's usage line; returns kUsage.
+int UsageError(Context& ctx, const QString& text);
 // One playlist or archive item as the --json outputs give it.
 QJsonObject VideoItemJson(const TvpVideoItem& item);
 // Prints "brivo-vp: <text>" to stderr.

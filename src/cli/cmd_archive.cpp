@@ -66,8 +66,7 @@ int RunArchive(Context& ctx) {
   if (int code = Parse(ctx, parser, Usage, &done); done) return code;
   QStringList positional = parser.positionalArguments();
   if (positional.isEmpty()) {
-    PrintError(ctx, QStringLiteral("archive needs an action: list, add, remove or to-project"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("archive needs an action: list, add, remove or to-project"));
   }
   const QString action = positional.takeFirst();
 
@@ -75,8 +74,7 @@ int RunArchive(Context& ctx) {
   preferences.LoadFromRegistry(*OpenUserRegistry(), PreferencesKey);
   const QString folderText = parser.isSet(folderOption) ? parser.value(folderOption) : preferences.VideoArchivePath;
   if (folderText.isEmpty()) {
-    PrintError(ctx, QStringLiteral("no video archive folder is set: give --archive-folder"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("no video archive folder is set: give --archive-folder"));
   }
   TvpVideoArchive archive;
   TvpLibrary library(archive, ctx.interaction);
@@ -85,8 +83,7 @@ int RunArchive(Context& ctx) {
 
   if (action == u"list") {
     if (!positional.isEmpty()) {
-      PrintError(ctx, QStringLiteral("archive list takes no arguments"));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("archive list takes no arguments"));
     }
     if (parser.isSet(json)) {
       QJsonArray items;
@@ -106,8 +103,7 @@ int RunArchive(Context& ctx) {
   if (action == u"remove") {
     QList<int> rows;
     if (positional.isEmpty()) {
-      PrintError(ctx, QStringLiteral("archive remove needs item numbers"));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("archive remove needs item numbers"));
     }
     if (!Rows(ctx, positional, archive.Videos, &rows)) return kUsage;
     const int before = archive.Videos.Count();
@@ -123,15 +119,13 @@ int RunArchive(Context& ctx) {
 
   if (action == u"to-project") {
     if (positional.size() < 2) {
-      PrintError(ctx, QStringLiteral("archive to-project needs a PROJECT.vpz and item numbers"));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("archive to-project needs a PROJECT.vpz and item numbers"));
     }
     QList<int> rows;
     if (!Rows(ctx, positional.mid(1), archive.Videos, &rows)) return kUsage;
     CollisionChoice choice = CollisionChoice::Cancel;
     if (parser.isSet(collision) && !ParseCollisionChoice(parser.value(collision), &choice)) {
-      PrintError(ctx, QStringLiteral("unknown --on-collision '%1'").arg(parser.value(collision)));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("unknown --on-collision '%1'").arg(parser.value(collision)));
     }
     ctx.interaction.SetFallback(choice);
     TvpTemplateList installed;
@@ -154,8 +148,7 @@ int RunArchive(Context& ctx) {
     return kCancelled;
   }
 
-  PrintError(ctx, QStringLiteral("unknown archive action '%1'").arg(action));
-  return kUsage;
+  return UsageError(ctx, QStringLiteral("unknown archive action '%1'").arg(action));
 }
 
 const Registration reg{{QStringLiteral("archive"), QStringLiteral("List, fill and use the video archive"), &RunArchive}};

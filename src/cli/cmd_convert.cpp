@@ -43,8 +43,7 @@ int RunConvert(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1 || !parser.isSet(output)) {
-    PrintError(ctx, QStringLiteral("convert needs one FILE and -o OUT"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("convert needs one FILE and -o OUT"));
   }
   const QString input = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
   const QString out = QFileInfo(parser.value(output)).absoluteFilePath();
@@ -52,8 +51,7 @@ int RunConvert(Context& ctx) {
   TOutPutFormat outFormat = ofFLV;
   if (parser.isSet(format)) {
     if (!OutPutFormatFromName(parser.value(format), &outFormat)) {
-      PrintError(ctx, QStringLiteral("unknown format '%1'").arg(parser.value(format)));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("unknown format '%1'").arg(parser.value(format)));
     }
   } else {
     OutPutFormatFromName(FileExtension(out).mid(1), &outFormat);
@@ -61,13 +59,11 @@ int RunConvert(Context& ctx) {
   TQualityPreset quality = TQualityPreset::Standard;
   int customKbps = 0;
   if (!ParseQualityPreset(parser.value(preset), &quality, &customKbps)) {
-    PrintError(ctx, QStringLiteral("unknown preset '%1' (compact, standard, best or a bit rate in kb/s)").arg(parser.value(preset)));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("unknown preset '%1' (compact, standard, best or a bit rate in kb/s)").arg(parser.value(preset)));
   }
   const int percent = parser.value(size).toInt();
   if (!SizePercents().contains(percent)) {
-    PrintError(ctx, QStringLiteral("--size takes 100, 75, 50 or 25"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("--size takes 100, 75, 50 or 25"));
   }
 
   TVideoOptions options;

@@ -49,8 +49,7 @@ int RunEmbed(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1 || (parser.isSet(page) && parser.isSet(fullPath))) {
-    PrintError(ctx, QStringLiteral("embed needs one published folder, and --page or --full-path, not both"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("embed needs one published folder, and --page or --full-path, not both"));
   }
   const QString folder = WithSlash(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
   QString w = QStringLiteral("100%"), h = QStringLiteral("100%");

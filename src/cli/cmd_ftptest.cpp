@@ -30,8 +30,7 @@ int RunFtpTest(Context& ctx) {
       done)
     return code;
   if (!parser.positionalArguments().isEmpty()) {
-    PrintError(ctx, QStringLiteral("ftp-test takes no arguments"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("ftp-test takes no arguments"));
   }
   TFtpAccount account = LoadFtpAccount(FtpAccountFilePath(), false);
   const auto take = [&](const char* name, QString& field) {
@@ -45,8 +44,7 @@ int RunFtpTest(Context& ctx) {
     QFile file(parser.value(QStringLiteral("password-file")));
     const bool ok = file.fileName() == u"-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
     if (!ok) {
-      PrintError(ctx, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
     }
     QByteArray bytes = file.readAll();
     while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
@@ -55,8 +53,7 @@ int RunFtpTest(Context& ctx) {
   if (parser.isSet(QStringLiteral("passive"))) account.TransferMode = QStringLiteral("passive");
   if (parser.isSet(QStringLiteral("active"))) account.TransferMode = QStringLiteral("active");
   if (const QString problem = FtpHostProblem(account.Host); !problem.isEmpty()) {
-    PrintError(ctx, problem);
-    return kUsage;
+    return UsageError(ctx, problem);
   }
 
   ctx.out << "Connecting to " << account.Host << ':' << FtpPortNumber(account.Port)

@@ -119,8 +119,7 @@ int RunImportCommand(Context& ctx) {
     return code;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() < 2) {
-    PrintError(ctx, QStringLiteral("import needs a PROJECT.vpz and at least one FILE"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("import needs a PROJECT.vpz and at least one FILE"));
   }
   const TvpPreferences preferences = LoadPreferences();
   TImportRequest request;
@@ -128,8 +127,7 @@ int RunImportCommand(Context& ctx) {
   const QString archiveFolder = flags.ArchiveFolder(parser, preferences);
   request.StoreInArchive = parser.isSet(toArchive);
   if (request.StoreInArchive && archiveFolder.isEmpty()) {
-    PrintError(ctx, QStringLiteral("no video archive folder is set: give --archive-folder"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("no video archive folder is set: give --archive-folder"));
   }
   for (const QString& file : positional.mid(1)) request.FileList << QFileInfo(file).absoluteFilePath();
 
@@ -180,7 +178,7 @@ int RunArchiveImport(Context& ctx, const QStringList& args) {
   ImportFlags flags;
   flags.AddTo(parser);
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video files to import."), QStringLiteral("FILE..."));
-  Context sub{args, ctx.out, ctx.err, ctx.quiet, ctx.progress, ctx.interaction};
+  Context sub{args, ctx.out, ctx.err, ctx.quiet, ctx.progress, ctx.interaction, {}};
   bool done = false;
   if (int code = Parse(sub, parser,
                        QStringLiteral("usage: brivo-vp archive add FILE... [--preset compact|standard|best|KBPS] "
@@ -192,16 +190,14 @@ int RunArchiveImport(Context& ctx, const QStringList& args) {
     return code;
   const QStringList files = parser.positionalArguments();
   if (files.isEmpty()) {
-    PrintError(ctx, QStringLiteral("archive add needs at least one FILE"));
-    return kUsage;
+    return UsageError(sub, QStringLiteral("archive add needs at least one FILE"));
   }
   const TvpPreferences preferences = LoadPreferences();
   TImportRequest request;
   if (!flags.Apply(ctx, parser, preferences, request)) return kUsage;
   const QString archiveFolder = flags.ArchiveFolder(parser, preferences);
   if (archiveFolder.isEmpty()) {
-    PrintError(ctx, QStringLiteral("no video archive folder is set: give --archive-folder"));
-    return kUsage;
+    return UsageError(sub, QStringLiteral("no video archive folder is set: give --archive-folder"));
   }
   for (const QString& file : files) request.FileList << QFileInfo(file).absoluteFilePath();
   TvpVideoArchive archive;

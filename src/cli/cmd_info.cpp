@@ -94,8 +94,7 @@ int RunInfo(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1) {
-    PrintError(ctx, QStringLiteral("info needs exactly one PROJECT.vpz"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("info needs exactly one PROJECT.vpz"));
   }
   const QString path = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
   TvpTemplateList installed;

@@ -57,8 +57,7 @@ int RunNew(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1) {
-    PrintError(ctx, QStringLiteral("new needs exactly one OUT.vpz"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("new needs exactly one OUT.vpz"));
   }
   const QString out = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
 
@@ -72,8 +71,7 @@ int RunNew(Context& ctx) {
   TvpNewProjectOptions options;
   options.TemplateIndex = parser.isSet(templ) ? FindTemplate(installed, parser.value(templ)) : 0;
   if (options.TemplateIndex < 0) {
-    PrintError(ctx, QStringLiteral("no template '%1' (brivo-vp templates lists them)").arg(parser.value(templ)));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("no template '%1' (brivo-vp templates lists them)").arg(parser.value(templ)));
   }
   const TvpPlayer& own = installed.Items(options.TemplateIndex)->Project->Player;
   options.Title = parser.isSet(title) ? parser.value(title) : own.Settings.Text.Title;
@@ -84,8 +82,7 @@ int RunNew(Context& ctx) {
   if (parser.isSet(autoPlay)) {
     const QString v = parser.value(autoPlay).toLower();
     if (v != u"yes" && v != u"no") {
-      PrintError(ctx, QStringLiteral("--auto-play takes yes or no"));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("--auto-play takes yes or no"));
     }
     options.AutoPlay = v == u"yes";
   }
@@ -95,13 +92,11 @@ int RunNew(Context& ctx) {
     else if (v == u"stop") options.PlayMode = PlayModeStopAfterCurrent;
     else if (v == u"shuffle") options.PlayMode = PlayModeShuffle;
     else {
-      PrintError(ctx, QStringLiteral("--play-mode takes normal, stop or shuffle"));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("--play-mode takes normal, stop or shuffle"));
     }
   }
   if (parser.isSet(color) && !ParseColor(parser.value(color), &options.PrimaryColor)) {
-    PrintError(ctx, QStringLiteral("--color takes six hexadecimal digits RRGGBB"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("--color takes six hexadecimal digits RRGGBB"));
   }
 
   QString target = out;

@@ -20,6 +20,11 @@ QJsonObject ToJson(const TVideoInfo& info) {
                         {QStringLiteral("codec"), v.CodecName},
                         {QStringLiteral("width"), v.Width},
                         {QStringLiteral("height"), v.Height},
+                        {QStringLiteral("codedWidth"), v.CodedWidth},
+                        {QStringLiteral("codedHeight"), v.CodedHeight},
+                        {QStringLiteral("rotation"), v.Rotation},
+                        {QStringLiteral("mirrored"), v.Mirrored},
+                        {QStringLiteral("sampleAspect"), v.SampleAspect},
                         {QStringLiteral("frameRate"), v.FrameRate},
                         {QStringLiteral("frameRateText"), QStringLiteral("%1/%2").arg(v.FrameRateNum).arg(v.FrameRateDen)},
                         {QStringLiteral("bitRate"), double(v.BitRate)},
@@ -43,6 +48,19 @@ QJsonObject ToJson(const TVideoInfo& info) {
   return o;
 }
 
+// "1024x576 (stored 720x576, pixels 64:45)": the size a conversion writes, and how the file
+// stores it when that differs.
+QString SizeText(const TVideoStreamInfo& v) {
+  QString text = QStringLiteral("%1x%2").arg(v.Width).arg(v.Height);
+  QStringList stored;
+  if (v.CodedWidth != v.Width || v.CodedHeight != v.Height)
+    stored << QStringLiteral("stored %1x%2").arg(v.CodedWidth).arg(v.CodedHeight);
+  if (v.Rotation != 0) stored << QStringLiteral("turned %1° clockwise").arg(v.Rotation);
+  if (v.Mirrored) stored << QStringLiteral("mirrored");
+  if (!v.SampleAspect.isEmpty()) stored << QStringLiteral("pixels %1").arg(v.SampleAspect);
+  return stored.isEmpty() ? text : text + QStringLiteral(" (") + stored.join(QStringLiteral(", ")) + u')';
+}
+
 void PrintText(QTextStream& out, const TVideoInfo& info) {
   const TVideoStreamInfo v = info.VideoStream();
   const TAudioStreamInfo a = info.AudioStream();
@@ -52,7 +70,7 @@ void PrintText(QTextStream& out, const TVideoInfo& info) {
       << "Duration:   " << (duration < 0 ? QStringLiteral("unknown") : QString::number(double(duration) / 1e6, 'f', 3) + QStringLiteral(" s")) << "\n"
       << "Size:       " << info.FileSize() << " bytes\n";
   if (v.Index >= 0)
-    out << "Video:      #" << v.Index << " " << v.CodecName << ", " << v.Width << "x" << v.Height << ", "
+    out << "Video:      #" << v.Index << " " << v.CodecName << ", " << SizeText(v) << ", "
         << QString::number(v.FrameRate, 'f', 3) << " fps, " << (v.BitRate > 0 ? QString::number(v.BitRate / 1000) + QStringLiteral(" kb/s") : QStringLiteral("bit rate unknown"))
         << (v.DisplayAspect.isEmpty() ? QString() : QStringLiteral(", aspect ") + v.DisplayAspect) << "\n";
   else
@@ -78,8 +96,7 @@ int RunProbe(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1) {
-    PrintError(ctx, QStringLiteral("probe needs exactly one FILE"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("probe needs exactly one FILE"));
   }
   TVideoInfo info;
   try {

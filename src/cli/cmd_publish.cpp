@@ -58,8 +58,7 @@ int RunPublish(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1 || !parser.isSet(location)) {
-    PrintError(ctx, QStringLiteral("publish needs a project file and --location DIR"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("publish needs a project file and --location DIR"));
   }
 
   TvpTemplateList installed;

@@ -58,16 +58,12 @@ int RunTemplates(Context& ctx) {
   const QStringList args = parser.positionalArguments();
   if (!args.isEmpty() && args.first() == u"install") {
     if (args.size() != 2) {
-      PrintError(ctx, QStringLiteral("templates install takes one package file"));
-      ctx.err << usage << Qt::endl;
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("templates install takes one package file"));
     }
     return InstallPackage(ctx, args[1], parser.isSet(overwrite));
   }
   if (!args.isEmpty()) {
-    PrintError(ctx, QStringLiteral("unknown argument '%1'").arg(args.first()));
-    ctx.err << usage << Qt::endl;
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("unknown argument '%1'").arg(args.first()));
   }
   TvpTemplateList list;
   list.LoadInstalled();

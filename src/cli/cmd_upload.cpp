@@ -77,13 +77,11 @@ int RunUpload(Context& ctx) {
       done)
     return code;
   if (parser.positionalArguments().size() != 1) {
-    PrintError(ctx, QStringLiteral("give exactly one PUBLISHED_DIR"));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("give exactly one PUBLISHED_DIR"));
   }
   const QString folder = parser.positionalArguments().first();
   if (!QFileInfo(folder).isDir()) {
-    PrintError(ctx, QStringLiteral("not a folder: %1").arg(folder));
-    return kUsage;
+    return UsageError(ctx, QStringLiteral("not a folder: %1").arg(folder));
   }
   TFtpAccount account;
   if (!AccountFromFlags(ctx, parser, account)) return kUsage;
@@ -95,8 +93,7 @@ int RunUpload(Context& ctx) {
     bool ok = false;
     const int seconds = parser.value(QStringLiteral("timeout")).toInt(&ok);
     if (!ok || seconds < 1) {
-      PrintError(ctx, QStringLiteral("--timeout wants a number of seconds"));
-      return kUsage;
+      return UsageError(ctx, QStringLiteral("--timeout wants a number of seconds"));
     }
     session.SetTimeouts(seconds * 1000, seconds * 1000);
   }

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
   TerminalProgress progress(quiet);
   ScriptedInteraction interaction;
-  Context ctx{args, out, err, quiet, progress, interaction};
+  Context ctx{args, out, err, quiet, progress, interaction, {}};
   try {
     const int code = command->run(ctx);
     out.flush();

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Helpers.h"
+#include "media/MediaStreams.h"
 #include "media/VideoInfo.h"
 
 #include <QDateTime>
@@ -11,8 +12,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <chrono>
+#include <climits>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -149,6 +153,9 @@ TargetPreset MakeTarget(int target, bool pal) {
   return t;
 }
 
+// Times this far from zero come only from damaged files; arithmetic on them could overflow.
+bool Sane(int64_t time) { return time > -(int64_t(1) << 60) && time < (int64_t(1) << 60); }
+
 int InterruptCallback(void* opaque) {
   const auto* stop = static_cast<const std::atomic<bool>*>(opaque);
   return stop && stop->load() ? 1 : 0;
@@ -165,12 +172,24 @@ struct StreamPipe {
   AVFilterContext* sink = nullptr;
   bool video = false;
   bool done = false;  // the recording time is reached
+  TOrientation orientation;  // how the pictures are turned to be shown upright
   // What the current graph was built for (a change of the decoded frames rebuilds it).
   int inWidth = 0, inHeight = 0, inFormat = -1;
-  int64_t nextAudioPts = AV_NOPTS_VALUE;
-  int64_t lastDts = AV_NOPTS_VALUE;
+  int inRate = 0;
+  AVChannelLayout inLayout{};
+  // Stream time of the next frame, for frames that come without one; end of the latest frame in
+  // the graph's time, so the graph knows how long the last one lasts.
+  int64_t nextPts = AV_NOPTS_VALUE;
+  int64_t endPts = AV_NOPTS_VALUE;
+  // Input decoding times in microseconds, to find the jumps of formats that allow them.
+  int64_t lastDts = AV_NOPTS_VALUE, nextDts = AV_NOPTS_VALUE;
+  // A frame rate applied as a ceiling: the next output tick, and a frame's length in ticks.
+  int64_t nextTick = 0;
+  double tickLength = 1.0;
+  int64_t lastOutDts = AV_NOPTS_VALUE;  // the latest decoding time written
 
   ~StreamPipe() {
+    av_channel_layout_uninit(&inLayout);
     avfilter_graph_free(&graph);
     avcodec_free_context(&dec);
     avcodec_free_context(&enc);
@@ -208,29 +227,46 @@ class Transcode {
       m_succeeded = true;
       return QString();
     } catch (const TaskFailure& f) {
-      return Stopped() ? QStringLiteral("Conversion stopped") : f.text;
+      return Stopped() ? QStringLiteral("Conversion stopped") : NamingTheFile(f.text);
     } catch (const std::exception& e) {
       // Out of memory and the like end this task, not the program.
-      return QString::fromLocal8Bit(e.what());
+      return NamingTheFile(QString::fromLocal8Bit(e.what()));
     }
   }
 
   bool Stopped() const { return m_stop && m_stop->load(); }
 
  private:
+  // The decoded pictures as they are shown: the coded size and pixel shape after the turn, and
+  // the size in square pixels.
+  struct UprightPicture {
+    int width = 0, height = 0;
+    AVRational sar{0, 1};
+    QSize shown;
+  };
+
+  QString NamingTheFile(const QString& reason) const;
   void Open();
   void OpenInput();
   void ChooseStreams(std::vector<int>& chosen);
   void SetUpVideo(StreamPipe& p);
   void SetUpAudio(StreamPipe& p);
+  UprightPicture Upright(const StreamPipe& p) const;
+  AVRational ChooseFrameRate(StreamPipe& p, const AVCodec* codec) const;
   void BuildVideoGraph(StreamPipe& p, int width, int height, int format, AVRational sar);
-  void BuildAudioGraph(StreamPipe& p);
+  void BuildAudioGraph(StreamPipe& p, int rate, int format, const AVChannelLayout& layout);
   void BuildGraph(StreamPipe& p, const QString& chain, const char* source, const QString& sourceArgs,
                   const char* sink);
   const AVCodec* FindEncoder(AVMediaType type, const QString& named, AVCodecID targetCodec);
   void Loop();
+  void Rebase(AVPacket* packet, StreamPipe* p);
   void Decode(StreamPipe& p, const AVPacket* packet);
   void Filter(StreamPipe& p, AVFrame* frame);
+  int64_t StreamTime(StreamPipe& p, const AVFrame* frame, int64_t* length);
+  bool SoundChanged(const StreamPipe& p, AVFrame* frame) const;
+  void Drain(StreamPipe& p);
+  bool TakeTick(StreamPipe& p, AVFrame* frame) const;
+  void KeepMonotonic(StreamPipe& p, AVPacket* packet) const;
   void Encode(StreamPipe& p, AVFrame* frame);
   void Finish();
   void Report();
@@ -254,6 +290,9 @@ class Transcode {
   AVPacket* m_encoded = av_packet_alloc();
   TargetPreset m_target;
   bool m_skipVideo = false;
+  bool m_variableRate = false;  // the container keeps each frame's time: the rate is a ceiling
+  bool m_discontinuous = false; // the input format allows time jumps (MPEG-TS)
+  int64_t m_jumpOffset = 0;     // microseconds added to input times after such jumps
   int64_t m_startOffset = 0;    // microseconds subtracted from input times
   int64_t m_dropBefore = AV_NOPTS_VALUE;  // output microseconds: frames before are dropped (a cut)
   int64_t m_recordingTime = AV_NOPTS_VALUE;
@@ -261,6 +300,12 @@ class Transcode {
   int64_t m_written = 0;        // packets written
   int64_t m_outputTime = 0;     // latest output time, microseconds
 };
+
+// Every failure names the file: a user who converts many needs to know which one failed.
+QString Transcode::NamingTheFile(const QString& reason) const {
+  if (reason.contains(m_inputFile) || reason.contains(m_outputFile)) return reason;
+  return QStringLiteral("Cannot convert \"%1\": %2").arg(m_inputFile, reason);
+}
 
 const AVCodec* Transcode::FindEncoder(AVMediaType type, const QString& named, AVCodecID targetCodec) {
   const char* kind = type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
@@ -304,6 +349,7 @@ void Transcode::OpenInput() {
   Check(avformat_find_stream_info(m_ic, nullptr), QStringLiteral("Cannot read the streams of \"%1\"").arg(m_inputFile));
   for (const auto& [name2, value] : OptionLines(m_in.ExtraOptions))
     if (name2 == QLatin1String("vn") && value != QLatin1String("0")) m_skipVideo = true;
+  m_discontinuous = (m_ic->iformat->flags & AVFMT_TS_DISCONT) && !m_out.CopyTimestamp;
 }
 
 void Transcode::ChooseStreams(std::vector<int>& chosen) {
@@ -331,10 +377,8 @@ void Transcode::ChooseStreams(std::vector<int>& chosen) {
     if (ok && usable(index) && std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
   }
   if (!mapped) {
-    for (AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
-      const int index = av_find_best_stream(m_ic, type, -1, -1, nullptr, 0);
+    for (const int index : {DefaultVideoStream(m_ic), av_find_best_stream(m_ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)})
       if (usable(index)) chosen.push_back(index);
-    }
   }
   if (chosen.empty()) Fail(QStringLiteral("The input has no stream that this output can hold"));
 }
@@ -365,6 +409,9 @@ void Transcode::Open() {
                                           outName.constData());
   if (rc < 0 || !m_oc) Fail(QStringLiteral("No container format is known for \"%1\"").arg(m_outputFile));
   m_oc->interrupt_callback = {InterruptCallback, const_cast<std::atomic<bool>*>(m_stop)};
+  // As the standard tool: a container that keeps each frame's time (FLV, Matroska; AVI through
+  // its empty chunks) takes the frame rate as a ceiling; the others get exactly that rate.
+  m_variableRate = !std::strcmp(m_oc->oformat->name, "avi") || (m_oc->oformat->flags & AVFMT_VARIABLE_FPS);
 
   std::vector<int> chosen;
   ChooseStreams(chosen);
@@ -402,6 +449,7 @@ void Transcode::Open() {
       // Decoding is the larger half of the work: let it use every core, as the standard tool does.
       p.dec->thread_count = 0;
       p.dec->framerate = av_guess_frame_rate(m_ic, p.in, nullptr);
+      p.orientation = StreamOrientation(p.in);
     }
     Check(avcodec_open2(p.dec, decoder, nullptr), QStringLiteral("Cannot open the decoder"));
     if (p.video)
@@ -458,8 +506,9 @@ void Transcode::SetUpVideo(StreamPipe& p) {
   p.enc = avcodec_alloc_context3(codec);
   AVCodecContext* e = p.enc;
 
-  // Frame size: asked for, else the disc target's, else the source's.
-  int width = p.dec->width, height = p.dec->height;
+  // Frame size: asked for, else the disc target's, else the source's as it is shown.
+  const UprightPicture source = Upright(p);
+  int width = source.shown.width(), height = source.shown.height();
   if (!m_out.FrameSize.isEmpty()) {
     if (av_parse_video_size(&width, &height, m_out.FrameSize.toLatin1().constData()) < 0)
       Fail(QStringLiteral("Invalid frame size \"%1\"").arg(m_out.FrameSize));
@@ -474,20 +523,7 @@ void Transcode::SetUpVideo(StreamPipe& p) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
     Fail(QStringLiteral("Invalid frame size %1x%2").arg(width).arg(height));
 
-  // Frame rate: asked for, else the target's, else the source's; an encoder with a fixed list
-  // of rates gets the nearest of them.
-  AVRational rate{0, 1};
-  if (!m_out.FrameRate.isEmpty()) {
-    if (av_parse_video_rate(&rate, m_out.FrameRate.toLatin1().constData()) < 0 || rate.num <= 0)
-      Fail(QStringLiteral("Invalid frame rate \"%1\"").arg(m_out.FrameRate));
-  } else if (m_target.rate.num > 0 && m_target.format) {
-    rate = m_target.rate;
-  } else {
-    rate = p.dec->framerate;
-    if (rate.num <= 0 || rate.den <= 0) rate = {25, 1};
-  }
-  if (codec->supported_framerates) rate = codec->supported_framerates[av_find_nearest_q_idx(rate, codec->supported_framerates)];
-  av_reduce(&rate.num, &rate.den, rate.num, rate.den, 65535);
+  const AVRational rate = ChooseFrameRate(p, codec);
 
   e->width = width;
   e->height = height;
@@ -495,14 +531,16 @@ void Transcode::SetUpVideo(StreamPipe& p) {
                                : p.dec->pix_fmt;
   e->framerate = rate;
   e->time_base = av_inv_q(rate);
-  AVRational sar = p.in->sample_aspect_ratio.num > 0 ? p.in->sample_aspect_ratio : p.dec->sample_aspect_ratio;
+  AVRational sar = source.sar;
   if (!m_out.Aspect.isEmpty()) {
     AVRational dar;
     if (av_parse_ratio(&dar, m_out.Aspect.toLatin1().constData(), 255, 0, nullptr) >= 0 && dar.num > 0 && dar.den > 0)
       sar = av_mul_q(dar, AVRational{height, width});
   } else if (sar.num > 0 && sar.den > 0) {
     // Scaling keeps the picture's shape: the display aspect stays the source's.
-    sar = av_mul_q(sar, AVRational{p.dec->width * height, p.dec->height * width});
+    AVRational scaled;
+    av_reduce(&scaled.num, &scaled.den, int64_t(source.width) * height, int64_t(source.height) * width, INT_MAX);
+    sar = av_mul_q(sar, scaled);
   }
   if (sar.num > 0 && sar.den > 0) av_reduce(&sar.num, &sar.den, sar.num, sar.den, 255);
   e->sample_aspect_ratio = sar.num > 0 && sar.den > 0 ? sar : AVRational{0, 1};
@@ -544,6 +582,46 @@ void Transcode::SetUpVideo(StreamPipe& p) {
   BuildVideoGraph(p, p.dec->width, p.dec->height, p.dec->pix_fmt, p.dec->sample_aspect_ratio);
 }
 
+Transcode::UprightPicture Transcode::Upright(const StreamPipe& p) const {
+  UprightPicture u;
+  u.width = p.dec->width;
+  u.height = p.dec->height;
+  u.sar = p.in->sample_aspect_ratio.num > 0 ? p.in->sample_aspect_ratio : p.dec->sample_aspect_ratio;
+  u.shown = ShownSize(u.width, u.height, u.sar, p.orientation);
+  if (p.orientation.Transposed()) {
+    std::swap(u.width, u.height);
+    std::swap(u.sar.num, u.sar.den);
+  }
+  return u;
+}
+
+// The output's frame rate: asked for, else the disc target's, else the source's; an encoder
+// with a fixed list of rates gets the nearest of them. Where the rate is a ceiling, a steady
+// source below it keeps its own rate: its frames keep their exact times, and the encoder spends
+// the bit rate on the frames there are rather than on ticks left empty.
+AVRational Transcode::ChooseFrameRate(StreamPipe& p, const AVCodec* codec) const {
+  AVRational rate{0, 1};
+  if (!m_out.FrameRate.isEmpty()) {
+    if (av_parse_video_rate(&rate, m_out.FrameRate.toLatin1().constData()) < 0 || rate.num <= 0)
+      Fail(QStringLiteral("Invalid frame rate \"%1\"").arg(m_out.FrameRate));
+  } else if (m_target.rate.num > 0 && m_target.format) {
+    rate = m_target.rate;
+  } else {
+    rate = p.dec->framerate;
+    if (rate.num <= 0 || rate.den <= 0) rate = {25, 1};
+  }
+  const AVRational real = p.in->r_frame_rate, average = p.in->avg_frame_rate;
+  const bool steady = real.num > 0 && real.den > 0 && average.num > 0 && average.den > 0 &&
+                      std::abs(av_q2d(real) / av_q2d(average) - 1) < 0.01;
+  if (m_variableRate && steady && av_cmp_q(real, rate) < 0) rate = real;
+  if (codec->supported_framerates) rate = codec->supported_framerates[av_find_nearest_q_idx(rate, codec->supported_framerates)];
+  av_reduce(&rate.num, &rate.den, rate.num, rate.den, 65535);
+  // A source frame's length in output ticks, at most one.
+  const AVRational source = p.dec->framerate;
+  p.tickLength = source.num > 0 && source.den > 0 ? std::min(1.0, av_q2d(rate) / av_q2d(source)) : 1.0;
+  return rate;
+}
+
 void Transcode::BuildGraph(StreamPipe& p, const QString& chain, const char* source, const QString& sourceArgs,
                            const char* sink) {
   avfilter_graph_free(&p.graph);
@@ -578,6 +656,8 @@ void Transcode::BuildVideoGraph(StreamPipe& p, int width, int height, int format
   const QString args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
                            .arg(width).arg(height).arg(format).arg(tb.num).arg(tb.den).arg(sar.num).arg(std::max(1, sar.den));
   QStringList chain;
+  // Upright first: the frame size, crop and filters of the record mean the picture as shown.
+  if (!p.orientation.Filters.isEmpty()) chain << p.orientation.Filters;
   if (!m_out.VideoFilters.isEmpty()) chain << m_out.VideoFilters;
   const int cl = std::max(0, m_out.CropLeft), cr = std::max(0, m_out.CropRight);
   const int ct = std::max(0, m_out.CropTop), cb = std::max(0, m_out.CropBottom);
@@ -590,7 +670,7 @@ void Transcode::BuildVideoGraph(StreamPipe& p, int width, int height, int format
                  .arg(p.enc->width).arg(p.enc->height).arg(pl).arg(pt)
                  .arg(m_out.PadColour.rgb() & 0xFFFFFF, 6, 16, QChar(u'0'));
   chain << QStringLiteral("setsar=%1/%2").arg(std::max(0, p.enc->sample_aspect_ratio.num)).arg(std::max(1, p.enc->sample_aspect_ratio.den));
-  chain << QStringLiteral("fps=%1/%2").arg(p.enc->framerate.num).arg(p.enc->framerate.den);
+  if (!m_variableRate) chain << QStringLiteral("fps=%1/%2").arg(p.enc->framerate.num).arg(p.enc->framerate.den);
   chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(p.enc->pix_fmt)));
   BuildGraph(p, chain.join(u','), "buffer", args, "buffersink");
   p.inWidth = width;
@@ -660,15 +740,15 @@ void Transcode::SetUpAudio(StreamPipe& p) {
   if (!p.out) Fail(QStringLiteral("Out of memory"));
   Check(avcodec_parameters_from_context(p.out->codecpar, e), QStringLiteral("Audio stream parameters"));
   p.out->time_base = e->time_base;
-  BuildAudioGraph(p);
+  BuildAudioGraph(p, p.dec->sample_rate, p.dec->sample_fmt, p.dec->ch_layout);
 }
 
-void Transcode::BuildAudioGraph(StreamPipe& p) {
+void Transcode::BuildAudioGraph(StreamPipe& p, int rate, int format, const AVChannelLayout& inLayout) {
   char layout[128] = {};
-  av_channel_layout_describe(&p.dec->ch_layout, layout, sizeof layout);
+  av_channel_layout_describe(&inLayout, layout, sizeof layout);
   const QString args = QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=%2:channel_layout=%3")
-                           .arg(p.dec->sample_rate)
-                           .arg(QLatin1String(av_get_sample_fmt_name(p.dec->sample_fmt)), QLatin1String(layout));
+                           .arg(rate)
+                           .arg(QLatin1String(av_get_sample_fmt_name(AVSampleFormat(format))), QLatin1String(layout));
   char outLayout[128] = {};
   av_channel_layout_describe(&p.enc->ch_layout, outLayout, sizeof outLayout);
   QStringList chain;
@@ -683,6 +763,10 @@ void Transcode::BuildAudioGraph(StreamPipe& p) {
   // Encoders with a fixed frame size (MP3, AAC, AC-3, ...) take exactly that many samples.
   if (!(p.enc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && p.enc->frame_size > 0)
     av_buffersink_set_frame_size(p.sink, unsigned(p.enc->frame_size));
+  p.inRate = rate;
+  p.inFormat = format;
+  av_channel_layout_uninit(&p.inLayout);
+  av_channel_layout_copy(&p.inLayout, &inLayout);
 }
 
 void Transcode::Loop() {
@@ -698,9 +782,42 @@ void Transcode::Loop() {
     }
     const int index = m_packet->stream_index;
     StreamPipe* p = index >= 0 && size_t(index) < m_byInput.size() ? m_byInput[size_t(index)] : nullptr;
+    Rebase(m_packet, p);
     if (p && !p->done) Decode(*p, m_packet);
     av_packet_unref(m_packet);
   }
+}
+
+// Formats that allow time jumps (MPEG-TS from broadcasts and cameras, joined recordings) start
+// their clock afresh at a jump. As the standard tool does, a jump of more than ten seconds ahead,
+// or of more than a tenth back, moves the rest of the input to run on from where it was:
+// followed, it would fill the gap with minutes or hours of a frozen picture.
+void Transcode::Rebase(AVPacket* packet, StreamPipe* p) {
+  const bool hasDts = packet->dts != AV_NOPTS_VALUE, hasPts = packet->pts != AV_NOPTS_VALUE;
+  if (!m_discontinuous || (hasDts && !Sane(packet->dts)) || (hasPts && !Sane(packet->pts))) return;
+  const AVRational tb = m_ic->streams[packet->stream_index]->time_base;
+  const auto shift = [&](int64_t us) {
+    const int64_t by = av_rescale_q(us, kMicroseconds, tb);
+    if (hasDts) packet->dts += by;
+    if (hasPts) packet->pts += by;
+  };
+  shift(m_jumpOffset);
+  if (!p || !hasDts) return;
+  int64_t dts = av_rescale_q(packet->dts, tb, kMicroseconds);
+  if (p->nextDts != AV_NOPTS_VALUE) {
+    constexpr int64_t kJump = 10 * int64_t(AV_TIME_BASE);
+    const int64_t jump = dts - p->nextDts;
+    if ((jump > kJump || jump < -kJump || dts + AV_TIME_BASE / 10 < p->lastDts) && Sane(m_jumpOffset - jump)) {
+      m_jumpOffset -= jump;
+      shift(-jump);
+      dts -= jump;
+    }
+  }
+  p->lastDts = dts;
+  int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, tb, kMicroseconds) : 0;
+  if (length <= 0 && p->video && p->dec->framerate.num > 0 && p->dec->framerate.den > 0)
+    length = av_rescale_q(1, av_inv_q(p->dec->framerate), kMicroseconds);
+  p->nextDts = Sane(length) ? dts + length : dts;
 }
 
 void Transcode::Decode(StreamPipe& p, const AVPacket* packet) {
@@ -715,50 +832,114 @@ void Transcode::Decode(StreamPipe& p, const AVPacket* packet) {
   }
 }
 
-void Transcode::Filter(StreamPipe& p, AVFrame* frame) {
-  if (frame) {
-    int64_t pts = frame->best_effort_timestamp;
-    if (!p.video && pts == AV_NOPTS_VALUE) pts = p.nextAudioPts;
-    if (pts != AV_NOPTS_VALUE) {
-      const int64_t offset = av_rescale_q(m_startOffset, kMicroseconds, p.in->time_base);
-      pts -= offset;
-      const int64_t us = av_rescale_q(pts, p.in->time_base, kMicroseconds);
-      if (m_dropBefore != AV_NOPTS_VALUE && us < m_dropBefore) {
-        if (!p.video) p.nextAudioPts = frame->best_effort_timestamp + av_rescale_q(frame->nb_samples, {1, frame->sample_rate}, p.in->time_base);
-        return;
-      }
-      if (m_recordingTime != AV_NOPTS_VALUE && us - (m_dropBefore != AV_NOPTS_VALUE ? m_dropBefore : 0) >= m_recordingTime) {
-        p.done = true;
-        return;
-      }
-    }
-    if (!p.video && frame->best_effort_timestamp != AV_NOPTS_VALUE)
-      p.nextAudioPts = frame->best_effort_timestamp + av_rescale_q(frame->nb_samples, {1, frame->sample_rate}, p.in->time_base);
-    if (p.video) {
-      frame->pts = pts;
-      if (frame->width != p.inWidth || frame->height != p.inHeight || frame->format != p.inFormat) {
-        // The pictures changed size or format mid-stream: keep the encoder, rebuild the graph.
-        Filter(p, nullptr);
-        BuildVideoGraph(p, frame->width, frame->height, frame->format, frame->sample_aspect_ratio);
-      }
-    } else {
-      // The graph counts sound time in samples.
-      frame->pts = pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(pts, p.in->time_base, {1, frame->sample_rate});
-    }
-    Check(av_buffersrc_add_frame_flags(p.src, frame, AV_BUFFERSRC_FLAG_KEEP_REF), QStringLiteral("Filtering"));
-  } else {
-    Check(av_buffersrc_add_frame_flags(p.src, nullptr, 0), QStringLiteral("Filtering"));
+// The frame's time in the stream's time base, with the file's start (or the cut) taken off; its
+// length goes to *length. A frame without a time (a raw stream's) follows the one before.
+int64_t Transcode::StreamTime(StreamPipe& p, const AVFrame* frame, int64_t* length) {
+  const AVRational tb = p.in->time_base;
+  int64_t start = av_rescale_q(m_startOffset, kMicroseconds, tb);
+  if (!Sane(start)) start = 0;
+  int64_t time = Sane(frame->best_effort_timestamp) ? frame->best_effort_timestamp : p.nextPts;
+  if (time == AV_NOPTS_VALUE) time = start;
+  *length = 1;
+  if (!p.video)
+    *length = av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, tb);
+  else if (frame->pkt_duration > 0)
+    *length = frame->pkt_duration;
+  else if (p.dec->framerate.num > 0 && p.dec->framerate.den > 0)
+    *length = av_rescale_q(1, av_inv_q(p.dec->framerate), tb);
+  if (!Sane(*length) || *length <= 0) *length = 1;
+  p.nextPts = time + *length;
+  return time - start;
+}
+
+bool Transcode::SoundChanged(const StreamPipe& p, AVFrame* frame) const {
+  // Decoders may leave the channel order open; the graph was built with the default one.
+  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+    const int channels = frame->ch_layout.nb_channels;
+    av_channel_layout_uninit(&frame->ch_layout);
+    av_channel_layout_default(&frame->ch_layout, channels);
   }
+  return frame->sample_rate != p.inRate || frame->format != p.inFormat ||
+         av_channel_layout_compare(&frame->ch_layout, &p.inLayout) != 0;
+}
+
+void Transcode::Filter(StreamPipe& p, AVFrame* frame) {
+  if (!frame) {
+    // The end time tells the graph how long the last frame lasts: without it the frame-rate
+    // filter ends at that frame's start and drops it.
+    if (p.endPts != AV_NOPTS_VALUE)
+      Check(av_buffersrc_close(p.src, p.endPts, AV_BUFFERSRC_FLAG_PUSH), QStringLiteral("Filtering"));
+    else
+      Check(av_buffersrc_add_frame_flags(p.src, nullptr, 0), QStringLiteral("Filtering"));
+    Drain(p);
+    return;
+  }
+  if (!p.video && (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0)) return;
+  int64_t length = 0;
+  const int64_t pts = StreamTime(p, frame, &length);
+  const int64_t us = av_rescale_q(pts, p.in->time_base, kMicroseconds);
+  if (m_dropBefore != AV_NOPTS_VALUE && us < m_dropBefore) return;
+  if (m_recordingTime != AV_NOPTS_VALUE && us - (m_dropBefore != AV_NOPTS_VALUE ? m_dropBefore : 0) >= m_recordingTime) {
+    p.done = true;
+    return;
+  }
+  if (p.video) {
+    if (frame->width != p.inWidth || frame->height != p.inHeight || frame->format != p.inFormat) {
+      // The pictures changed size or format mid-stream: keep the encoder, rebuild the graph.
+      Filter(p, nullptr);
+      BuildVideoGraph(p, frame->width, frame->height, frame->format, frame->sample_aspect_ratio);
+    }
+    frame->pts = pts;
+    p.endPts = pts + length;
+  } else {
+    if (SoundChanged(p, frame)) {
+      // The sound changed rate or channels mid-stream (joined recordings, broadcasts). As the
+      // standard tool does, the few milliseconds the old graph still holds are let go: as a
+      // short frame in the middle they would be refused by encoders of a fixed frame size.
+      Drain(p);
+      BuildAudioGraph(p, frame->sample_rate, frame->format, frame->ch_layout);
+    }
+    // The graph counts sound time in samples.
+    frame->pts = av_rescale_q(pts, p.in->time_base, AVRational{1, frame->sample_rate});
+    p.endPts = frame->pts + frame->nb_samples;
+  }
+  Check(av_buffersrc_add_frame_flags(p.src, frame, AV_BUFFERSRC_FLAG_KEEP_REF), QStringLiteral("Filtering"));
+  Drain(p);
+}
+
+// Hands what the graph has ready to the encoder.
+void Transcode::Drain(StreamPipe& p) {
   for (;;) {
     const int rc = av_buffersink_get_frame(p.sink, m_filtered);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) break;
     Check(rc, QStringLiteral("Filtering"));
-    if (m_filtered->pts != AV_NOPTS_VALUE)
+    if (p.video && m_variableRate) {
+      if (!TakeTick(p, m_filtered)) {
+        av_frame_unref(m_filtered);
+        continue;
+      }
+    } else if (m_filtered->pts != AV_NOPTS_VALUE) {
       m_filtered->pts = av_rescale_q(m_filtered->pts, av_buffersink_get_time_base(p.sink), p.enc->time_base);
+    }
     m_filtered->pict_type = AV_PICTURE_TYPE_NONE;
     Encode(p, m_filtered);
     av_frame_unref(m_filtered);
   }
+}
+
+// The frame rate as a ceiling, as the standard tool applies it where each frame keeps its own
+// time: a frame takes the next free tick of the output rate; one that would end more than about
+// half a tick after it is dropped; after a gap the ticks move on to the frame's own time.
+// Pictures are never repeated.
+bool Transcode::TakeTick(StreamPipe& p, AVFrame* frame) const {
+  if (frame->pts != AV_NOPTS_VALUE) {
+    const double tick = double(frame->pts) * av_q2d(av_buffersink_get_time_base(p.sink)) / av_q2d(p.enc->time_base);
+    const double ahead = tick - double(p.nextTick) + p.tickLength;
+    if (ahead <= -0.6) return false;
+    if (ahead > 0.6 && std::isfinite(tick) && std::abs(tick) < 1e15) p.nextTick = std::max<int64_t>(p.nextTick, std::llrint(tick));
+  }
+  frame->pts = p.nextTick++;
+  return true;
 }
 
 void Transcode::Encode(StreamPipe& p, AVFrame* frame) {
@@ -769,6 +950,7 @@ void Transcode::Encode(StreamPipe& p, AVFrame* frame) {
     Check(rc, QStringLiteral("Encoding"));
     av_packet_rescale_ts(m_encoded, p.enc->time_base, p.out->time_base);
     m_encoded->stream_index = p.out->index;
+    KeepMonotonic(p, m_encoded);
     if (m_encoded->dts != AV_NOPTS_VALUE) {
       // Output time from decoding stamps, which never go backwards (B-frames make pts do so).
       m_outputTime = std::max(m_outputTime, av_rescale_q(m_encoded->dts, p.out->time_base, kMicroseconds));
@@ -777,6 +959,20 @@ void Transcode::Encode(StreamPipe& p, AVFrame* frame) {
     ++m_written;
     Report();
   }
+}
+
+// Sound that overlaps itself after a rejoined time jump would go back in time, which muxers
+// refuse; as the standard tool does, such a packet moves just after the one before.
+void Transcode::KeepMonotonic(StreamPipe& p, AVPacket* packet) const {
+  if (packet->dts == AV_NOPTS_VALUE || (m_oc->oformat->flags & AVFMT_NOTIMESTAMPS)) return;
+  if (p.lastOutDts != AV_NOPTS_VALUE) {
+    const int64_t least = p.lastOutDts + !(m_oc->oformat->flags & AVFMT_TS_NONSTRICT);
+    if (packet->dts < least) {
+      if (packet->pts != AV_NOPTS_VALUE) packet->pts = std::max(packet->pts, least);
+      packet->dts = least;
+    }
+  }
+  p.lastOutDts = packet->dts;
 }
 
 void Transcode::Report() {
@@ -802,6 +998,9 @@ void Transcode::Finish() {
 }
 
 }  // namespace
+
+QString MediaLogLine() { return t_lastLogLine; }
+void ClearMediaLogLine() { t_lastLogLine.clear(); }
 
 void InstallMediaLog() {
   static std::once_flag once;

@@ -55,6 +55,10 @@ class TTranscoder {
 // Routes the libraries' messages into the failure texts instead of the terminal. Called once
 // by EnsureMediaLibraries.
 void InstallMediaLog();
+// The libraries' latest error message on the calling thread (empty after a clear): it names a
+// cause that an error code alone does not ("moov atom not found").
+QString MediaLogLine();
+void ClearMediaLogLine();
 
 // Runs one conversion on the calling thread; empty on success, else the reason. `stop` is
 // polled between packets and from blocking reads. `progress` receives the output time and

@@ -12,10 +12,6 @@
 #include <QPointer>
 #include <algorithm>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 namespace brivo {
 
 namespace {
@@ -37,17 +33,6 @@ QString LogEntry(const QString& message) {
   return QStringLiteral("Time Stamp : \t") + locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" ") +
          locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral("\r\n") + QStringLiteral("Message : ") +
          QStringLiteral("\t\t") + message + QStringLiteral("\r\n");
-}
-
-// Empty when the file opens as a media container, else the reason.
-QString OpenableMediaFile(const QString& fileName) {
-  AVFormatContext* format = nullptr;
-  const int rc = avformat_open_input(&format, QFile::encodeName(fileName).constData(), nullptr, nullptr);
-  avformat_close_input(&format);
-  if (rc >= 0) return QString();
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(rc, text, sizeof text);
-  return QString::fromUtf8(text);
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ int TCustomVideoConvertor::AddConversion(const TInputOptions& input, const TOutp
   }
   // The container must open; the streams are read again by the task itself, so reading them
   // here as well would only cost time.
-  if (const QString reason = OpenableMediaFile(input.FileName); !reason.isEmpty()) {
+  if (const QString reason = MediaOpenProblem(input.FileName); !reason.isEmpty()) {
     LogError(QStringLiteral("File load error: ") + reason);
     return -1;
   }

@@ -1,8 +1,10 @@
 #include "media/VideoInfo.h"
 
 #include "core/Error.h"
+#include "media/MediaStreams.h"
 #include "media/Transcoder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 extern "C" {
@@ -24,7 +26,29 @@ QString AvError(int code) {
   return QString::fromUtf8(text);
 }
 
+// Why a file did not open, naming it: the user may have chosen many.
+QString OpenFailure(const QString& fileName, int code) {
+  const QString name = QDir::toNativeSeparators(fileName);
+  const QFileInfo info(fileName);
+  if (info.isFile() && info.size() == 0) return QStringLiteral("\"%1\" is empty").arg(name);
+  if (code != AVERROR_INVALIDDATA) return QStringLiteral("\"%1\": %2").arg(name, AvError(code));
+  QString text = QStringLiteral("\"%1\" is not a video or sound file that can be read, or it is damaged").arg(name);
+  // The demuxer's own complaint ("moov atom not found") tells an expert which.
+  if (const QString detail = MediaLogLine(); !detail.isEmpty() && detail != AvError(code))
+    text += QStringLiteral(" (") + detail + QStringLiteral(")");
+  return text;
+}
+
 }  // namespace
+
+QString MediaOpenProblem(const QString& fileName) {
+  EnsureMediaLibraries();
+  ClearMediaLogLine();
+  AVFormatContext* format = nullptr;
+  const int rc = avformat_open_input(&format, QFile::encodeName(fileName).constData(), nullptr, nullptr);
+  avformat_close_input(&format);
+  return rc >= 0 ? QString() : OpenFailure(fileName, rc);
+}
 
 void EnsureMediaLibraries() {
   // A library of another major version than the one we were built against has another ABI.
@@ -74,6 +98,7 @@ TVideoInfo::~TVideoInfo() = default;
 void TVideoInfo::Open(const QString& fileName) {
   EnsureMediaLibraries();
   d = std::make_unique<Impl>();
+  ClearMediaLogLine();
   const QByteArray name = QFile::encodeName(fileName);
   int rc = avformat_open_input(&d->format, name.constData(), nullptr, nullptr);
   if (rc >= 0) {
@@ -82,16 +107,10 @@ void TVideoInfo::Open(const QString& fileName) {
   }
   if (rc < 0) {
     d = std::make_unique<Impl>();
-    throw Error(QStringLiteral("File load error: ") + AvError(rc));
+    throw Error(QStringLiteral("File load error: ") + OpenFailure(fileName, rc));
   }
   d->fileName = fileName;
-  // A stream without a decodable picture (cover art, a broken stream) is no video stream.
-  d->videoIndex = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (d->videoIndex >= 0) {
-    const AVCodecParameters* p = d->format->streams[d->videoIndex]->codecpar;
-    if (p->width <= 0 || p->height <= 0) d->videoIndex = -1;
-  }
-  if (d->videoIndex < 0) d->videoIndex = -1;
+  d->videoIndex = DefaultVideoStream(d->format);
   d->audioIndex = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, d->videoIndex >= 0 ? d->videoIndex : -1, nullptr, 0);
   if (d->audioIndex < 0) d->audioIndex = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (d->audioIndex < 0) d->audioIndex = -1;
@@ -138,8 +157,6 @@ TVideoStreamInfo TVideoInfo::VideoStream(int index) const {
   if (!s) return info;
   const AVCodecParameters* p = s->codecpar;
   info.Index = s->index;
-  info.Width = p->width > 0 ? p->width : -1;
-  info.Height = p->height > 0 ? p->height : -1;
   info.BitRate = p->bit_rate > 0 ? p->bit_rate : -1;
   info.CodecName = QString::fromLatin1(avcodec_get_name(p->codec_id));
   AVRational rate = s->avg_frame_rate;
@@ -150,10 +167,20 @@ TVideoStreamInfo TVideoInfo::VideoStream(int index) const {
     info.FrameRate = av_q2d(rate);
   }
   if (p->width > 0 && p->height > 0) {
+    const TOrientation orientation = StreamOrientation(s);
     AVRational sar = s->sample_aspect_ratio.num > 0 ? s->sample_aspect_ratio : p->sample_aspect_ratio;
     if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
+    const QSize shown = ShownSize(p->width, p->height, sar, orientation);
+    info.Width = shown.width();
+    info.Height = shown.height();
+    info.CodedWidth = p->width;
+    info.CodedHeight = p->height;
+    info.Rotation = orientation.Clockwise;
+    info.Mirrored = orientation.Mirrored;
+    if (sar.num != sar.den) info.SampleAspect = QStringLiteral("%1:%2").arg(sar.num).arg(sar.den);
     AVRational dar;
     av_reduce(&dar.num, &dar.den, int64_t(p->width) * sar.num, int64_t(p->height) * sar.den, 1024 * 1024);
+    if (orientation.Transposed()) std::swap(dar.num, dar.den);
     info.DisplayAspect = QStringLiteral("%1:%2").arg(dar.num).arg(dar.den);
   }
   return info;

@@ -9,7 +9,13 @@ namespace brivo {
 // The properties of one video stream; -1 (or empty) in every field when there is no such stream.
 struct TVideoStreamInfo {
   int Index = -1;
+  // The size the pictures are shown at: upright (a phone clip's turn applied) and in square
+  // pixels (an anamorphic source's pixel shape applied). This is the size a conversion writes.
   int Width = -1, Height = -1;
+  int CodedWidth = -1, CodedHeight = -1;  // as stored in the file
+  int Rotation = 0;        // the clockwise turn, in degrees, that shows the pictures upright
+  bool Mirrored = false;   // and whether they are mirrored after it
+  QString SampleAspect;    // the pixel shape, "64:45"; empty when square or unknown
   int64_t BitRate = -1;  // bits per second
   QString CodecName;
   int FrameRateNum = -1, FrameRateDen = -1;
@@ -30,6 +36,9 @@ struct TAudioStreamInfo {
 // reason otherwise. Every piece of the engine calls it before it opens a file or queues a task.
 void EnsureMediaLibraries();
 
+// Empty when the file opens as a media container, else the reason, naming the file.
+QString MediaOpenProblem(const QString& fileName);
+
 // A probe of one media file. Created by its user, opened once, queried, freed.
 class TVideoInfo {
  public:
@@ -38,7 +47,8 @@ class TVideoInfo {
   TVideoInfo(const TVideoInfo&) = delete;
   TVideoInfo& operator=(const TVideoInfo&) = delete;
 
-  // Opens and probes the file; throws Error("File load error: " + reason) on failure.
+  // Opens and probes the file; throws Error("File load error: " + reason) on failure, the
+  // reason naming the file.
   void Open(const QString& fileName);
   bool IsOpen() const;
   QString FileName() const;

@@ -105,7 +105,8 @@ TEST(Startup, EveryCommandHasHelpAndRefusesBadFlags) {
     EXPECT_TRUE(own.out.contains(u"--help")) << command.toStdString();
     const Result bad = RunCli({command, QStringLiteral("--no-such-flag")});
     EXPECT_EQ(bad.code, 2) << command.toStdString();
-    EXPECT_TRUE(bad.err.contains(usage)) << command.toStdString() << ": " << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains(u'\n' + usage)) << command.toStdString() << ": " << bad.err.toStdString();
+    EXPECT_EQ(bad.err.count(QStringLiteral("usage:")), 1) << command.toStdString() << ": " << bad.err.toStdString();
   }
 }
 

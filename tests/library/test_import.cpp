@@ -8,6 +8,7 @@
 #include "media/Import.h"
 #include "media/Library.h"
 #include "media/VideoInfo.h"
+#include "MediaGenerator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -211,6 +212,19 @@ TEST_F(Import, StopsAtTheFirstFailingFileAndReturnsTheEarlierOnes) {
          return t.Sources() + QStringLiteral("tone.wav");
        },
        TImportErrorKind::Reading, QStringLiteral("Error in reading video\r\n- Unknown Video Format.")},
+      // A song's cover picture is no video: the player would show one still picture, and the
+      // item would claim the picture's size.
+      {"sound with a cover picture",
+       [](Import& t) {
+         const QString cover = t.Sources() + QStringLiteral("cover.png"), song = t.Sources() + QStringLiteral("song.mp3");
+         RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=red:s=300x300"),
+                    QStringLiteral("-frames:v"), QStringLiteral("1"), cover});
+         RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1"), QStringLiteral("-i"), cover,
+                    QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                    QStringLiteral("png"), QStringLiteral("-disposition:v"), QStringLiteral("attached_pic"), song});
+         return song;
+       },
+       TImportErrorKind::Reading, QStringLiteral("Error in reading video\r\n- Unknown Video Format.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,6 +301,41 @@ TEST_F(Import, SizesAndSoundlessSources) {
   // The rounding rule by itself, at the sizes a camera or a screen gives.
   const int table[][3] = {{640, 75, 480}, {854, 75, 640}, {853, 50, 426}, {482, 25, 120}, {642, 25, 160}, {350, 50, 176}, {351, 100, 351}};
   for (const auto& row : table) EXPECT_EQ(ScaledDimension(row[0], row[1] / 100.0), row[2]) << row[0] << " at " << row[1];
+}
+
+// A phone clip stored turned and an anamorphic source: the item, the Progress page and the
+// written file all have the size the picture is shown at, before and after a size factor.
+TEST_F(Import, ItemsHaveTheSizeThePictureIsShownAt) {
+  const QString phone = Sources() + QStringLiteral("phone.mp4");
+  WriteTurned(Source(QStringLiteral("landscape.mp4"), 320, 180, 1), phone, 90, false);
+  const QString pal = Sources() + QStringLiteral("pal.mpg");
+  RunFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=s=720x576:r=25:d=1"),
+             QStringLiteral("-vf"), QStringLiteral("setsar=64/45"), QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), pal});
+  struct Case {
+    QString source;
+    double factor;
+    QSize item;
+    QString dimension;
+  } cases[] = {
+      {phone, 1.0, {180, 320}, QStringLiteral("180x320")},
+      {phone, 0.5, {90, 160}, QStringLiteral("180x320")},
+      {pal, 1.0, {1024, 576}, QStringLiteral("1024x576")},
+      {pal, 0.5, {512, 288}, QStringLiteral("1024x576")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.source).arg(c.factor).toStdString());
+    QDir(Target()).removeRecursively();
+    listener = RecordingListener();
+    TImportRequest request = Request({c.source}, TQualityPreset::Standard);
+    request.SizeFactor = c.factor;
+    const TImportResult result = Run(request);
+    ASSERT_TRUE(result.Completed()) << result.ErrorMessage.toStdString();
+    const TvpVideoItem& item = *result.ImportedVideos.Items(0);
+    EXPECT_EQ(QSize(item.Width, item.Height), c.item);
+    EXPECT_EQ(listener.reports.back().Dimension, c.dimension);
+    const Probed out = Probe(item.Url);
+    EXPECT_EQ(QSize(out.width, out.height), c.item);
+  }
 }
 
 TEST_F(Import, AbortDuringTheThirdOfFiveReturnsTwo) {

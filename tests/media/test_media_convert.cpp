@@ -90,7 +90,8 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
     EXPECT_EQ(v.CodecName, QStringLiteral("flv1"));
     EXPECT_EQ(v.Width, c.expectWidth);
     EXPECT_EQ(v.Height, c.expectHeight);
-    EXPECT_NEAR(v.FrameRate, QualityRates(c.preset).FrameRate, 0.5);
+    // The preset's rate is a ceiling: the 25 fps sources stay at 25 under 30 and go down to 12.
+    EXPECT_NEAR(v.FrameRate, std::min(QualityRates(c.preset).FrameRate, 25), 0.5);
     EXPECT_NEAR(double(out.Duration()) / 1e6, 2.0, 0.25);
     const TAudioStreamInfo a = out.AudioStream();
     EXPECT_EQ(a.Channels, c.channels);
@@ -98,10 +99,11 @@ TEST(MediaConvert, FlvFromEachKindOfSource) {
     if (c.channels > 0) {
       EXPECT_EQ(a.CodecName, QStringLiteral("mp3"));
     }
-    // Bit rates near the preset's: the rate control was given them.
+    // Bit rates near the preset's: the rate control was given them (a 2 s clip at 12 fps ends
+    // on a key frame of its own, hence the margin).
     const qint64 bytes = QFileInfo(r.output).size();
-    const double kbps = bytes * 8.0 / 2.0 / 1000.0;
-    EXPECT_LT(kbps, 1.6 * (QualityRates(c.preset).VideoBitRateKbps + QualityRates(c.preset).AudioBitRateKbps)) << kbps;
+    const double kbps = bytes * 8.0 / (double(out.Duration()) / 1e6) / 1000.0;
+    EXPECT_LT(kbps, 1.8 * (QualityRates(c.preset).VideoBitRateKbps + QualityRates(c.preset).AudioBitRateKbps)) << kbps;
   }
 }
 
@@ -177,8 +179,11 @@ TEST(MediaConvert, AdjustedFormatsKeepTheirSettingsInTheFile) {
   ConvertResult r = Convert(o);
   TVideoInfo phone;
   ASSERT_NO_THROW(phone.Open(r.output));
-  EXPECT_EQ(phone.VideoStream().Width, 176);
-  EXPECT_EQ(phone.VideoStream().Height, 144);
+  EXPECT_EQ(phone.VideoStream().CodedWidth, 176);
+  EXPECT_EQ(phone.VideoStream().CodedHeight, 144);
+  // 4:3 squeezed into 176x144 keeps its shape through the pixel shape the file carries.
+  EXPECT_EQ(phone.VideoStream().SampleAspect, QStringLiteral("12:11"));
+  EXPECT_EQ(phone.VideoStream().Width, 192);
   EXPECT_EQ(phone.AudioStream().Channels, 1);
   EXPECT_EQ(phone.AudioStream().SampleRate, 8000);
 
@@ -220,7 +225,8 @@ TEST(MediaConvert, FailedTaskLeavesNoFileAndOneLogEntry) {
   mp3.OutFileName = dir.Path() + QStringLiteral("sound");
   r = Convert(mp3);
   ExpectTwoNoticesAndRelease(r, true);
-  EXPECT_EQ(r.notices[0].message, QStringLiteral("The input has no stream that this output can hold"));
+  EXPECT_EQ(r.notices[0].message,
+            QStringLiteral("Cannot convert \"%1\": The input has no stream that this output can hold").arg(Fixtures().silent));
   EXPECT_FALSE(QFileInfo::exists(r.output));
 }
 
@@ -420,7 +426,14 @@ TEST(MediaCli, ProbeAndConvert) {
 
   std::tie(code, out, err) = run({QStringLiteral("probe"), Fixtures().textAvi});
   EXPECT_EQ(code, 1);
-  EXPECT_TRUE(err.startsWith("brivo-vp: File load error: ")) << err.constData();
+  EXPECT_TRUE(err.startsWith("brivo-vp: File load error: \"" + Fixtures().textAvi.toUtf8() + "\" is not")) << err.constData();
+
+  // Bad arguments: the reason, then the usage line once.
+  std::tie(code, out, err) = run({QStringLiteral("convert"), Fixtures().stereo});
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(QString::fromUtf8(err), QStringLiteral("brivo-vp: convert needs one FILE and -o OUT\nusage: brivo-vp convert FILE -o OUT "
+                                                   "[--format NAME] [--preset compact|standard|best|KBPS] "
+                                                   "[--size 100|75|50|25] [--overwrite]\n"));
 
   const QString target = dir.Path() + QStringLiteral("small.flv");
   dir.Write(QStringLiteral("small.flv"), "taken");

@@ -1,6 +1,7 @@
 #include "MediaGenerator.h"
 
 #include <QFile>
+#include <QProcess>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
@@ -217,6 +219,57 @@ void WriteTestClip(const QString& path, int width, int height, double seconds, c
   Write(path, Spec{media, [first, second](AVFrame* frame, int index, int frames) {
                      FillColour(frame, index < frames / 2 ? first : second);
                    }});
+}
+
+void RunFfmpeg(const QStringList& args) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                                                     QStringLiteral("-y")} + args);
+  if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+    throw std::runtime_error("ffmpeg " + args.join(u' ').toStdString() + ": " +
+                             ffmpeg.readAllStandardError().toStdString() + ffmpeg.errorString().toStdString());
+}
+
+void WriteTurned(const QString& source, const QString& mp4, int clockwise, bool mirrored) {
+  AVFormatContext* in = nullptr;
+  AVFormatContext* out = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  const auto cleanUp = [&] {
+    av_packet_free(&packet);
+    avformat_close_input(&in);
+    if (out && out->pb) avio_closep(&out->pb);
+    avformat_free_context(out);
+  };
+  try {
+    Check(avformat_open_input(&in, QFile::encodeName(source).constData(), nullptr, nullptr), "open source");
+    Check(avformat_find_stream_info(in, nullptr), "read source");
+    const QByteArray name = QFile::encodeName(mp4);
+    Check(avformat_alloc_output_context2(&out, nullptr, "mp4", name.constData()), "output");
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+      AVStream* stream = avformat_new_stream(out, nullptr);
+      if (!stream) throw std::runtime_error("no stream");
+      Check(avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar), "stream parameters");
+      stream->codecpar->codec_tag = 0;
+      stream->time_base = in->streams[i]->time_base;
+      if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+      auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+      if (!matrix) throw std::runtime_error("no side data");
+      // The library's angle turns clockwise; its flip mirrors the shown picture.
+      av_display_rotation_set(matrix, clockwise);
+      av_display_matrix_flip(matrix, mirrored, 0);
+    }
+    Check(avio_open(&out->pb, name.constData(), AVIO_FLAG_WRITE), "open file");
+    Check(avformat_write_header(out, nullptr), "header");
+    while (av_read_frame(in, packet) >= 0) {
+      av_packet_rescale_ts(packet, in->streams[packet->stream_index]->time_base, out->streams[packet->stream_index]->time_base);
+      Check(av_interleaved_write_frame(out, packet), "write packet");
+    }
+    Check(av_write_trailer(out), "trailer");
+  } catch (...) {
+    cleanUp();
+    throw;
+  }
+  cleanUp();
 }
 
 }  // namespace brivo::test

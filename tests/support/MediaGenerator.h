@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace brivo::test {
 
@@ -30,5 +31,14 @@ void WriteTestMedia(const QString& path, const TestMediaSpec& spec);
 // test can tell from a picture how far playback went. Throws std::runtime_error on failure.
 void WriteTestClip(const QString& path, int width, int height, double seconds, const QColor& first,
                    const QColor& second, bool withSound = true);
+
+// Runs the ffmpeg program (quiet, overwriting) with args, to make the inputs users have: phone
+// clips, broadcast recordings, raw streams. Throws std::runtime_error with its complaint.
+void RunFfmpeg(const QStringList& args);
+
+// Copies source's streams into an MP4 whose video carries a display matrix, as phone cameras
+// store their clips: shown turned `clockwise` degrees and then, when mirrored, flipped left to
+// right. Throws std::runtime_error on failure.
+void WriteTurned(const QString& source, const QString& mp4, int clockwise, bool mirrored);
 
 }  // namespace brivo::test
