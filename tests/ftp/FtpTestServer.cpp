@@ -90,10 +90,19 @@ FtpTestServer::~FtpTestServer() {
 
 void FtpTestServer::Kill() {
   if (m_pid <= 0) return;
+  ::kill(m_pid, SIGCONT);
   ::kill(m_pid, SIGKILL);
   int status = 0;
   waitpid(m_pid, &status, 0);
   m_pid = -1;
+}
+
+void FtpTestServer::Stop() {
+  if (m_pid > 0) ::kill(m_pid, SIGSTOP);
+}
+
+void FtpTestServer::Resume() {
+  if (m_pid > 0) ::kill(m_pid, SIGCONT);
 }
 
 TFtpAccount FtpTestServer::Account(bool passive) const {

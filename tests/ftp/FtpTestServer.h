@@ -36,6 +36,9 @@ class FtpTestServer {
   QStringList JournalOf(const QString& verb) const;
   // SIGKILL, at once: the server vanishes as in a crash.
   void Kill();
+  // SIGSTOP and SIGCONT: the server freezes with its connections open, and wakes again.
+  void Stop();
+  void Resume();
 
  private:
   QString m_home, m_state;

@@ -217,7 +217,8 @@ TEST(FtpAccountFile, CreatedWithDefaultsThenRoundTrips) {
   EXPECT_EQ(QFileInfo(ini).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
   EXPECT_EQ(ReadAll(ini),
             "[Settings]\r\ndefFtpHost=\r\ndefFtpUser=\r\ndefFtpPass=\r\ndefFtpDir=\r\ndefFtpPort=21\r\n"
-            "defTransferMode=active\r\n");
+            "defTransferMode=active\r\ndefProtocol=ftp\r\ndefKeyFile=\r\ndefRememberPassword=1\r\n"
+            "defOnlyChanged=0\r\n");
 
   TFtpAccount account;
   account.Host = QStringLiteral("ftp.example.org");
@@ -226,6 +227,9 @@ TEST(FtpAccountFile, CreatedWithDefaultsThenRoundTrips) {
   account.Dir = QStringLiteral("\\public_html");
   account.Port = QStringLiteral(" 2121");
   account.TransferMode = QStringLiteral("passive");
+  account.Protocol = TFtpProtocol::Sftp;
+  account.KeyFile = QStringLiteral("/home/me/.ssh/id_ed25519");
+  account.OnlyChanged = true;
   SaveFtpAccount(ini, account);
   EXPECT_EQ(LoadFtpAccount(ini), account);
 }
@@ -252,7 +256,8 @@ TEST(FtpAccountFile, ReadsAndKeepsAFileWrittenElsewhere) {
   const QString text = QString::fromUtf8(ReadAll(ini));
   EXPECT_TRUE(text.startsWith(u"; written by hand\r\n[Other]\r\ndefFtpHost=not this one\r\n[settings]\r\n"));
   EXPECT_TRUE(text.contains(u"\r\nDEFFTPHOST=ftp.example.org\r\n"));  // replaced where it stood
-  EXPECT_TRUE(text.contains(u"defFtpPort=21\r\ndefTransferMode=active\r\n\r\n[Later]\r\nkeep=me\r\n"));
+  EXPECT_TRUE(text.contains(u"defFtpPort=21\r\ndefTransferMode=active\r\ndefProtocol=ftp\r\ndefKeyFile=\r\n"
+                            u"defRememberPassword=1\r\ndefOnlyChanged=0\r\n\r\n[Later]\r\nkeep=me\r\n"));
   EXPECT_EQ(text.count(QStringLiteral("defFtpPass=")), 1);
   EXPECT_TRUE(text.contains(u"\r\ngarbage without equals\r\n=orphan\r\n[broken\r\n"));
   const TFtpAccount back = LoadFtpAccount(ini);
@@ -270,6 +275,25 @@ TEST(FtpAccountFile, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(account.TransferMode, u"");  // present but empty stays empty: shown as Passive, uploads active
   EXPECT_FALSE(account.ShowsActive());
   EXPECT_FALSE(account.Passive());
+  // A file from before the secure protocols: plain FTP, the password kept, all files sent.
+  EXPECT_EQ(account.Protocol, TFtpProtocol::Ftp);
+  EXPECT_TRUE(account.RememberPassword);
+  EXPECT_FALSE(account.OnlyChanged);
+
+  const struct {
+    const char* value;
+    TFtpProtocol protocol;
+  } protocols[] = {{"ftps", TFtpProtocol::Ftps}, {" SFTP ", TFtpProtocol::Sftp}, {"scp", TFtpProtocol::Ftp},
+                   {"", TFtpProtocol::Ftp}};
+  for (const auto& c : protocols) {
+    const QString other = dir.Write(QStringLiteral("p.ini"), QByteArray("[Settings]\r\ndefProtocol=") + c.value +
+                                                                 "\r\ndefRememberPassword=0\r\n");
+    const TFtpAccount read = LoadFtpAccount(other);
+    EXPECT_EQ(read.Protocol, c.protocol) << c.value;
+    EXPECT_FALSE(read.RememberPassword);
+    EXPECT_EQ(FtpPortNumber(QStringLiteral("x"), read.Protocol), FtpDefaultPort(c.protocol));
+  }
+  EXPECT_EQ(FtpDefaultPort(TFtpProtocol::Sftp), 22);
 }
 
 TEST(FtpAccountFile, ReadingWithoutCreateLeavesNoFile) {
