@@ -147,10 +147,12 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   m_edFtpPort = new QLineEdit(group);
   m_edFtpPort->setObjectName(QStringLiteral("edFtpPort"));
   m_edFtpPort->setMaximumWidth(80);
-  form->addWidget(m_edFtpPort, row, 1, Qt::AlignLeft);
   m_lblPortNote = Note(QString(), group, QStringLiteral("red"));
   m_lblPortNote->setObjectName(QStringLiteral("lblPortNote"));
-  form->addWidget(m_lblPortNote, row++, 2);
+  auto* portRow = new QHBoxLayout;
+  portRow->addWidget(m_edFtpPort);
+  portRow->addWidget(m_lblPortNote, 1);
+  form->addLayout(portRow, row++, 1, 1, 2);
   m_chkOnlyChanged = new QCheckBox(S("strFtpOnlyChanged", "Upload only changed files"), group);
   m_chkOnlyChanged->setObjectName(QStringLiteral("chkOnlyChanged"));
   m_chkOnlyChanged->setToolTip(S("strFtpOnlyChangedHint", "Files sent before with the same content are not sent again."));
@@ -167,7 +169,7 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   layout->addWidget(result);
   layout->addLayout(OkCancel(this, S("strOkAmp", "&OK"), S("strCancelAmp", "&Cancel")));
   ProtocolChanged();
-  resize(540, 500);
+  resize(580, 590);
 }
 
 TFtpProtocol TfrmFtpSetting::SelectedProtocol() const { return TFtpProtocol(m_cbProtocol->currentData().toInt()); }
