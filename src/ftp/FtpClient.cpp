@@ -6,6 +6,7 @@
 #include "core/Interaction.h"
 #include "ftp/FtpAccount.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpManifest.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,7 +47,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 
 struct Upload {
   QFile* file = nullptr;
-  QCryptographicHash* hash = nullptr;
+  TSha256* hash = nullptr;
 };
 
 size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
@@ -54,7 +55,7 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
   if (!upload) return CURL_READFUNC_ABORT;
   const qint64 got = upload->file->read(buffer, qint64(size * count));
   if (got < 0) return CURL_READFUNC_ABORT;
-  if (upload->hash) upload->hash->addData(QByteArrayView(buffer, got));
+  if (upload->hash) upload->hash->Add(buffer, got);
   return size_t(got);
 }
 
@@ -595,7 +596,7 @@ void TFtpClient::MakeDir(const QString& name) {
   RunQuoted({Command(Protocol == TFtpProtocol::Sftp ? "mkdir" : "MKD", AbsolutePath(name))});
 }
 
-void TFtpClient::Put(const QString& localFile, const QString& remoteName, QCryptographicHash* hash) {
+void TFtpClient::Put(const QString& localFile, const QString& remoteName, TSha256* hash) {
   Command("STOR", remoteName);  // refuses line breaks before anything is sent
   QFile file(localFile);
   if (!file.open(QIODevice::ReadOnly))

@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-class QCryptographicHash;
 
 namespace brivo {
 
 class Interaction;
+class TSha256;
 
 // A transfer, or the wait for a reply, gives up after this long without progress. A long upload
 // that keeps moving is never cut.
@@ -98,7 +98,7 @@ class TFtpClient {
   void MakeDir(const QString& name);
   // Binary upload streamed from the local file, as remoteName in the current folder, replacing a
   // file of that name. Every byte read is added to hash when given.
-  void Put(const QString& localFile, const QString& remoteName, QCryptographicHash* hash = nullptr);
+  void Put(const QString& localFile, const QString& remoteName, TSha256* hash = nullptr);
   // Closes the connection.
   void Disconnect();
 

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <openssl/evp.h>
 
 namespace brivo {
 
@@ -80,12 +81,33 @@ void TFtpManifest::Set(const QString& relativePath, qint64 size, const QByteArra
 
 void TFtpManifest::Remove(const QString& relativePath) { m_entries.remove(relativePath); }
 
+TSha256::TSha256() : m_ctx(EVP_MD_CTX_new()) {
+  if (!m_ctx || !EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_ctx), EVP_sha256(), nullptr))
+    throw Error(QStringLiteral("SHA-256: out of memory"));
+}
+
+TSha256::~TSha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_ctx)); }
+
+void TSha256::Add(const char* data, qint64 size) { EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_ctx), data, size_t(size)); }
+
+QByteArray TSha256::Hex() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_ctx), digest, &length);
+  return QByteArray(reinterpret_cast<const char*>(digest), length).toHex();
+}
+
 QByteArray Sha256OfFile(const QString& path) {
   QFile file(path);
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
-    throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-  return hash.result().toHex();
+  TSha256 hash;
+  QByteArray block(1 << 20, Qt::Uninitialized);
+  bool ok = file.open(QIODevice::ReadOnly);
+  for (qint64 got = 0; ok && (got = file.read(block.data(), block.size())) != 0;) {
+    if (got < 0) ok = false;
+    else hash.Add(block.constData(), got);
+  }
+  if (!ok) throw Error(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+  return hash.Hex();
 }
 
 }  // namespace brivo

@@ -36,6 +36,22 @@ class TFtpManifest {
   QHash<QString, Entry> m_entries;
 };
 
+// SHA-256 through OpenSSL, which uses the processor's SHA instructions: several times the speed
+// of QCryptographicHash here, which otherwise held uploads below the network's pace.
+class TSha256 {
+ public:
+  TSha256();
+  ~TSha256();
+  TSha256(const TSha256&) = delete;
+  TSha256& operator=(const TSha256&) = delete;
+  void Add(const char* data, qint64 size);
+  // Lower-case hex.
+  QByteArray Hex();
+
+ private:
+  void* m_ctx;  // EVP_MD_CTX*
+};
+
 // SHA-256 of a file as lower-case hex, read in blocks. Throws Error naming the file.
 QByteArray Sha256OfFile(const QString& path);
 

@@ -6,7 +6,6 @@
 #include "core/Interaction.h"
 #include "ftp/FtpManifest.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -67,7 +66,7 @@ TFtpUploadSession::TFtpUploadSession(const TFtpAccount& account, const QString& 
       m_onlyChanged(account.OnlyChanged) {
   qRegisterMetaType<TFtpFileNotice>();
   qRegisterMetaType<TFtpUploadState>();
-  m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+  m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
 }
 
 TFtpUploadSession::~TFtpUploadSession() {
@@ -81,8 +80,15 @@ void TFtpUploadSession::SetTimeouts(int connectMs, int stallMs) {
   m_stallTimeoutMs = stallMs;
 }
 
+QString TFtpUploadSession::AddressFolder() const {
+  // Over SFTP the web server's root is the user's home, as it is the log-in folder over FTP.
+  if (!m_loginFolder.isEmpty() && m_remoteFolder.startsWith(m_loginFolder))
+    return m_remoteFolder.mid(m_loginFolder.size() - 1);
+  return m_remoteFolder;
+}
+
 void TFtpUploadSession::SetAddress(const QString& typed) {
-  m_address = ProposePublishAddress(typed, false, m_account.Host, m_remoteFolder);
+  m_address = ProposePublishAddress(typed, false, m_account.Host, AddressFolder());
 }
 
 void TFtpUploadSession::SetState(TFtpUploadState state) {
@@ -113,6 +119,7 @@ bool TFtpUploadSession::Open(Interaction* interaction) {
   client->AbortFlag = &m_abort;
   try {
     ConnectTrusting(*client, interaction);
+    if (m_account.Protocol == TFtpProtocol::Sftp) m_loginFolder = WithSlash(client->CurrentDir());
     // SFTP has no log-in folder of its own: "/" is the system's root. There an empty folder is
     // the user's home and a relative one lies below it, as hosts describe their folders.
     const QString typed = QString(m_account.Dir).replace(u'\\', u'/').trimmed();
@@ -133,7 +140,7 @@ bool TFtpUploadSession::Open(Interaction* interaction) {
       }
     }
     m_remoteFolder = WithSlash(client->CurrentDir());
-    m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+    m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
   } catch (const TFtpTrustError& e) {
     m_untrustedFingerprint = e.Fingerprint;
     Fail(e.Text());
@@ -161,7 +168,7 @@ void TFtpUploadSession::ListRemote() {
 
 void TFtpUploadSession::AfterNavigation() {
   m_remoteFolder = WithSlash(m_client->CurrentDir());
-  m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+  m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
   emit RemoteFolderChanged(m_remoteFolder);
   ListRemote();
 }
@@ -208,7 +215,7 @@ bool TFtpUploadSession::CreateDirectory(const QString& name, Interaction& intera
 
 void TFtpUploadSession::Start() {
   if (m_state != TFtpUploadState::Initial || !m_client || m_worker.joinable()) return;
-  m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+  m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
   m_cancel = false;
   m_sent = m_unchanged = 0;
   SetState(TFtpUploadState::Uploading);
@@ -285,7 +292,7 @@ void TFtpUploadSession::Start() {
           } else {
             // Forgotten first: a transfer that breaks off leaves a partial file to send again.
             manifest.Remove(path);
-            QCryptographicHash hash(QCryptographicHash::Sha256);
+            TSha256 hash;
             try {
               client->Put(info.filePath(), name, &hash);
             } catch (const Cancelled&) {
@@ -293,7 +300,7 @@ void TFtpUploadSession::Start() {
             } catch (const Error& e) {
               throw Error(path + QStringLiteral(": ") + e.Text());
             }
-            manifest.Set(path, info.size(), hash.result().toHex());
+            manifest.Set(path, info.size(), hash.Hex());
             ++sent;
           }
           ++counter;

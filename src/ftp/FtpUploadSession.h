@@ -124,10 +124,12 @@ class TFtpUploadSession : public QObject {
   void ListRemote();
   void AfterNavigation();
   void Post(std::function<void()> work);  // runs work on the session's thread
+  QString AddressFolder() const;           // the remote folder as seen from the web
 
   TFtpAccount m_account;
   QString m_localRoot;
   QString m_remoteFolder;
+  QString m_loginFolder;  // SFTP: the home, with a trailing "/"
   QStringList m_localFiles;
   TFtpUploadState m_state = TFtpUploadState::Connecting;
   QString m_errorText;

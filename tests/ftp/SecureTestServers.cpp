@@ -77,7 +77,9 @@ ServerProcess::~ServerProcess() {
   QDir(m_state).removeRecursively();
 }
 
-QByteArray ServerProcess::Log() const { return Slurp(m_state + QStringLiteral("server.log")); }
+QByteArray ServerProcess::Log() const {
+  return Slurp(m_state + QStringLiteral("server.log")) + Slurp(m_state + QStringLiteral("vsftpd.log"));
+}
 
 void ServerProcess::Start(const QStringList& argv, int port) { Launch(argv, [port] { return Accepts(port); }); }
 
@@ -251,7 +253,7 @@ void FtpsTestServer::Start() {
                                    "secure_chroot_dir=%2empty\npam_service_name=vsftpd\n"
                                    "ssl_enable=YES\nrsa_cert_file=%3\nrsa_private_key_file=%4\n"
                                    "force_local_logins_ssl=YES\nforce_local_data_ssl=YES\nrequire_ssl_reuse=NO\n"
-                                   "allow_anon_ssl=NO\nxferlog_enable=NO\nvsftpd_log_file=%2vsftpd.log\n")
+                                   "allow_anon_ssl=NO\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=%2vsftpd.log\n")
                            .arg(m_port)
                            .arg(state, cert, key)
                            .toUtf8());

@@ -151,6 +151,8 @@ TEST_P(Secure, BrowsesUploadsAndRepublishesNothing) {
   EXPECT_TRUE(session->RemoteEntries().contains(TFtpListEntry{QStringLiteral("www"), true}));
   session->EnterFolder({QStringLiteral("www"), true});
   EXPECT_EQ(session->RemoteFolder(), top + QStringLiteral("www/"));
+  // The page's address starts at the log-in folder, over SFTP as over FTP.
+  EXPECT_EQ(session->Address().Full, u"http://127.0.0.1/www/videoplayer.htm");
   EXPECT_EQ(session->RemoteEntries(), (QList<TFtpListEntry>{TFtpListEntry{QStringLiteral("old.txt"), false}}));
   EXPECT_THROW(session->EnterFolder({QStringLiteral("missing"), true}), Error);
   ScriptedInteraction ui;
@@ -170,6 +172,9 @@ TEST_P(Secure, BrowsesUploadsAndRepublishesNothing) {
   ASSERT_EQ(session->State(), TFtpUploadState::Complete) << session->ErrorText().toStdString();
   EXPECT_EQ(session->SentCount(), 6);
   EXPECT_EQ(Snapshot(target), Snapshot(local.Path()));
+  // One log-in for the whole session: browsing and every file share the connection.
+  const QByteArray log = Process().Log();
+  EXPECT_EQ(log.count(Sftp() ? "Accepted password" : "\"USER "), 1) << log.toStdString();
 
   TFtpAccount again = Account();
   again.Dir = top + QStringLiteral("www/my site");
