@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -129,34 +130,32 @@ void ServerProcess::Launch(const QStringList& argv, const std::function<bool()>&
   }
 }
 
+QList<pid_t> ServerProcess::Tree() const {
+  // The servers start a session of their own for each connection, outside the process group:
+  // the tree is found through the parent links, read once, before anything is signalled.
+  QMultiHash<pid_t, pid_t> children;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool numeric = false;
+    const pid_t pid = entry.toInt(&numeric);
+    if (!numeric) continue;
+    const QByteArray stat = Slurp(QStringLiteral("/proc/%1/stat").arg(pid));
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1) children.insert(pid_t(fields[1].toInt()), pid);
+  }
+  QList<pid_t> tree{m_pid};
+  for (qsizetype i = 0; i < tree.size(); ++i) tree += children.values(tree[i]);
+  return tree;
+}
+
 void ServerProcess::Signal(int signal) {
   if (m_pid <= 0) return;
-  // The servers start a session of their own for each connection, outside the process group:
-  // the whole tree is found through the parent links.
-  QList<pid_t> tree{m_pid};
-  bool grew = true;
-  while (grew) {
-    grew = false;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-      bool numeric = false;
-      const pid_t pid = entry.toInt(&numeric);
-      if (!numeric || tree.contains(pid)) continue;
-      const QByteArray stat = Slurp(QStringLiteral("/proc/%1/stat").arg(pid));
-      // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-      const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-      if (fields.size() > 1 && tree.contains(pid_t(fields[1].toInt()))) {
-        tree << pid;
-        grew = true;
-      }
-    }
-  }
-  for (pid_t pid : tree) ::kill(pid, signal);
+  for (pid_t pid : Tree()) ::kill(pid, signal);
 }
 
 void ServerProcess::Kill() {
   if (m_pid <= 0) return;
-  Signal(SIGCONT);  // a test may have stopped it
-  Signal(SIGKILL);
+  Signal(SIGKILL);  // a stopped process ends as well
   int status = 0;
   waitpid(m_pid, &status, 0);
   m_pid = -1;

@@ -2,6 +2,7 @@
 
 #include "ftp/FtpAccount.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,7 @@ class ServerProcess {
   QByteArray Log() const;
 
  private:
+  QList<pid_t> Tree() const;
   void Launch(const QStringList& argv, const std::function<bool()>& ready);
   QString m_state;
   pid_t m_pid = -1;

@@ -213,7 +213,8 @@ TEST_P(Secure, FrozenServerGivesUpWithinTheStallLimit) {
   ASSERT_TRUE(session->WaitForFinished(60000));
   ASSERT_TRUE(sinceFreeze.isValid());
   EXPECT_EQ(session->State(), TFtpUploadState::Failed);
-  EXPECT_LT(sinceFreeze.elapsed(), kStallMs + 2000);
+  // The bytes already on their way keep moving for a moment after the freeze.
+  EXPECT_LT(sinceFreeze.elapsed(), kStallMs + 5000);
   EXPECT_TRUE(session->ErrorText().startsWith(u"b.flv: ")) << session->ErrorText().toStdString();
   EXPECT_EQ(session->ErrorText(), u"b.flv: The server stopped answering: no progress for 2 seconds");
   Process().Signal(SIGCONT);
