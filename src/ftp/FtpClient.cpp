@@ -441,6 +441,8 @@ void TFtpClient::Perform(Request& request) {
   if (request.dirListOnly) curl_easy_setopt(h, CURLOPT_DIRLISTONLY, 1L);
   if (request.upload) {
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    // Larger reads keep more SFTP write requests in flight.
+    if (Protocol == TFtpProtocol::Sftp) curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnRead);
     curl_easy_setopt(h, CURLOPT_READDATA, request.upload);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.upload->file->size()));
