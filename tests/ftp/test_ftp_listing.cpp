@@ -5,7 +5,9 @@
 #include "core/Error.h"
 #include "core/Interaction.h"
 #include "ftp/FtpAccount.h"
+#include "ftp/FtpClient.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpManifest.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,4 +338,36 @@ TEST(FtpAccountFile, LivesBesideTheProgramOnlyWhenThatIsWritable) {
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   LoadFtpAccount(config);  // the configuration folder is made on first use
   EXPECT_TRUE(QFile::exists(config));
+}
+
+// The manifest and the trusted certificates are files of our own, yet read as they are found:
+// lines that do not read are passed over, and what is written reads back the same.
+TEST(FtpLocalRecords, UnreadableLinesArePassedOver) {
+  TempDir dir;
+  const QByteArray sha(64, 'a');
+  const QString manifestFile = dir.Write(
+      QStringLiteral("m.manifest"),
+      "# brivo-vp upload manifest 1\n" + sha + " 12 zembra/a%20b.flv\n" + sha + " -1 neg.flv\n" + sha +
+          " x bad.flv\n" + QByteArray(63, 'a') + " 1 short.flv\n" + QByteArray(64, 'A') + " 1 upper.flv\n" + sha +
+          " 1\n\xff\xfe garbage\n" + sha + " 3 last.htm");
+  TFtpManifest manifest;
+  manifest.Load(manifestFile);
+  EXPECT_EQ(manifest.Count(), 2);
+  EXPECT_TRUE(manifest.Matches(QStringLiteral("zembra/a b.flv"), 12, sha));
+  EXPECT_FALSE(manifest.Matches(QStringLiteral("zembra/a b.flv"), 13, sha));
+  EXPECT_TRUE(manifest.Matches(QStringLiteral("last.htm"), 3, sha));
+  manifest.Set(QStringLiteral("new line\n.htm"), 0, QByteArray(64, 'b'));
+  manifest.Save(manifestFile);
+  TFtpManifest back;
+  back.Load(manifestFile);
+  EXPECT_EQ(back.Count(), 3);
+  EXPECT_TRUE(back.Matches(QStringLiteral("new line\n.htm"), 0, QByteArray(64, 'b')));
+
+  const QString known = dir.Write(QStringLiteral("known"), "garbage\nhost:21\nhost:21 SHA256:AA extra\n"
+                                                           "other:21 MD5:00\nHOST:21 SHA256:AB:CD\n");
+  EXPECT_EQ(KnownCertificate(known, QStringLiteral("host:21")), std::optional<QString>(QStringLiteral("SHA256:AB:CD")));
+  EXPECT_FALSE(KnownCertificate(known, QStringLiteral("other:21")).has_value());
+  RememberCertificate(known, QStringLiteral("host:21"), QStringLiteral("SHA256:EF"));
+  EXPECT_EQ(KnownCertificate(known, QStringLiteral("host:21")), std::optional<QString>(QStringLiteral("SHA256:EF")));
+  EXPECT_EQ(QString::fromUtf8(ReadAll(known)).count(QStringLiteral("host:21 SHA256")), 1);
 }
