@@ -8,10 +8,11 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-webengine-dev qt6-tools-dev qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-  libzip-dev libpugixml-dev libcurl4-openssl-dev
+  libzip-dev libpugixml-dev libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev clang libclang-rt-14-dev
   ffmpeg zip unzip xvfb xauth
   python3 python3-pyftpdlib
+  vsftpd openssh-server openssh-client openssl ca-certificates dbus gnome-keyring
   pulseaudio
   haxe nodejs npm chromium
   fonts-dejavu-core

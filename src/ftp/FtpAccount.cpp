@@ -6,10 +6,12 @@
 #include "core/Helpers.h"
 #include "core/Interaction.h"
 #include "ftp/FtpClient.h"
+#include "ftp/FtpKeyring.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
 #include <optional>
 
@@ -29,14 +31,15 @@ bool FolderWritable(const QString& folder) {
   return info.isDir() && info.isWritable();
 }
 
-// The keys in the order of the file.
-struct Key {
-  const char* name;
-  QString TFtpAccount::*field;
-};
-const Key kKeys[] = {{"defFtpHost", &TFtpAccount::Host}, {"defFtpUser", &TFtpAccount::User},
-                     {"defFtpPass", &TFtpAccount::Password}, {"defFtpDir", &TFtpAccount::Dir},
-                     {"defFtpPort", &TFtpAccount::Port}, {"defTransferMode", &TFtpAccount::TransferMode}};
+// The keys in the order of the file: the six of the account, then the ones of the secure
+// protocols, the keyring and only-changed uploads.
+const char* const kKeys[] = {"defFtpHost",  "defFtpUser",      "defFtpPass",          "defFtpDir",
+                             "defFtpPort",  "defTransferMode", "defProtocol",         "defKeyFile",
+                             "defRememberPassword", "defOnlyChanged"};
+// The keyring entry that holds the account's password.
+const QString kKeyringKey = QStringLiteral("FtpPassword");
+
+QString Flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // The file is read and written the way private-profile functions do it, not through QSettings:
 // QSettings reads an unquoted "a,b" as a list and cuts a value at ";", so a password holding a
@@ -95,14 +98,17 @@ QString FtpAccountFilePath() {
          QStringLiteral("/brivo-vp/") + name;
 }
 
-void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
+namespace {
+
+// Writes values (key, value, in kKeys order) into section Settings: keys already there are
+// replaced where they stand, missing ones go to the section's end, other lines stay.
+void WriteSettings(const QString& iniPath, const QStringList& values) {
   bool existed = false;
   QStringList lines = ReadLines(iniPath, &existed);
-  // Keys already there are replaced where they stand; missing ones go to the section's end.
   qsizetype sectionEnd = -1;
   bool inSection = false;
-  QList<const Key*> missing;
-  for (const Key& key : kKeys) missing << &key;
+  QList<qsizetype> missing;
+  for (qsizetype k = 0; k < values.size(); ++k) missing << k;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (const auto section = SectionName(lines[i])) {
       inSection = section->compare(kSection, Qt::CaseInsensitive) == 0;
@@ -113,16 +119,16 @@ void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
     if (!lines[i].trimmed().isEmpty()) sectionEnd = i + 1;
     const auto name = KeyOf(lines[i]);
     if (!name) continue;
-    for (qsizetype k = 0; k < missing.size(); ++k) {
-      if (name->compare(QLatin1String(missing[k]->name), Qt::CaseInsensitive) == 0) {
-        lines[i] = *name + u'=' + EncodeValue(account.*(missing[k]->field));
-        missing.removeAt(k);
+    for (qsizetype m = 0; m < missing.size(); ++m) {
+      if (name->compare(QLatin1String(kKeys[missing[m]]), Qt::CaseInsensitive) == 0) {
+        lines[i] = *name + u'=' + EncodeValue(values[missing[m]]);
+        missing.removeAt(m);
         break;
       }
     }
   }
   QStringList added;
-  for (const Key* key : missing) added << QLatin1String(key->name) + u'=' + EncodeValue(account.*(key->field));
+  for (qsizetype k : missing) added << QLatin1String(kKeys[k]) + u'=' + EncodeValue(values[k]);
   if (sectionEnd < 0) {
     if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
     lines << u'[' + kSection + u']';
@@ -132,7 +138,7 @@ void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
 
   if (!QDir().mkpath(QFileInfo(iniPath).absolutePath())) ThrowUnableToWrite(iniPath);
   if (!existed) {
-    // The password is stored as plain text: the file is its owner's alone from the start.
+    // The file may hold the password: it is its owner's alone from the start.
     QFile fresh(iniPath);
     if (!fresh.open(QIODevice::WriteOnly)) ThrowUnableToWrite(iniPath);
     fresh.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -144,38 +150,107 @@ void SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
   }
 }
 
-TFtpAccount LoadFtpAccount(const QString& iniPath, bool create) {
-  if (create && !QFile::exists(iniPath)) {
-    // "active" rather than an empty mode: the dialog, the file and the upload then agree.
-    SaveFtpAccount(iniPath, TFtpAccount{});
-  }
-  TFtpAccount account;
+// The values of section Settings by key (the first line of a key counts); a missing key is absent.
+QMap<QString, QString> ReadSettings(const QString& iniPath) {
+  QMap<QString, QString> values;
   bool exists = false;
-  const QStringList lines = ReadLines(iniPath, &exists);
-  QList<const Key*> unread;
-  for (const Key& key : kKeys) unread << &key;
   bool inSection = false;
-  for (const QString& line : lines) {
+  for (const QString& line : ReadLines(iniPath, &exists)) {
     if (const auto section = SectionName(line)) {
       inSection = section->compare(kSection, Qt::CaseInsensitive) == 0;
       continue;
     }
     const auto name = inSection ? KeyOf(line) : std::nullopt;
     if (!name) continue;
-    for (qsizetype k = 0; k < unread.size(); ++k) {
-      if (name->compare(QLatin1String(unread[k]->name), Qt::CaseInsensitive) == 0) {
-        account.*(unread[k]->field) = ValueOf(line);  // the first line of a key counts
-        unread.removeAt(k);
+    for (const char* key : kKeys) {
+      if (name->compare(QLatin1String(key), Qt::CaseInsensitive) == 0 && !values.contains(QLatin1String(key))) {
+        values.insert(QLatin1String(key), ValueOf(line));
         break;
       }
     }
+  }
+  return values;
+}
+
+}  // namespace
+
+QString FtpProtocolKey(TFtpProtocol protocol) {
+  switch (protocol) {
+    case TFtpProtocol::Ftps: return QStringLiteral("ftps");
+    case TFtpProtocol::Sftp: return QStringLiteral("sftp");
+    case TFtpProtocol::Ftp: break;
+  }
+  return QStringLiteral("ftp");
+}
+
+TFtpProtocol FtpProtocolFromKey(const QString& key) {
+  const QString k = key.trimmed().toLower();
+  if (k == u"ftps") return TFtpProtocol::Ftps;
+  if (k == u"sftp") return TFtpProtocol::Sftp;
+  return TFtpProtocol::Ftp;
+}
+
+int FtpDefaultPort(TFtpProtocol protocol) { return protocol == TFtpProtocol::Sftp ? 22 : 21; }
+
+QString FtpProtocolCaption(TFtpProtocol protocol) {
+  switch (protocol) {
+    case TFtpProtocol::Ftps: return Str(QStringLiteral("strFtpProtocolFtps"), QStringLiteral("FTPS (explicit TLS)"));
+    case TFtpProtocol::Sftp: return Str(QStringLiteral("strFtpProtocolSftp"), QStringLiteral("SFTP (SSH)"));
+    case TFtpProtocol::Ftp: break;
+  }
+  return Str(QStringLiteral("strFtpProtocolFtp"), QStringLiteral("FTP"));
+}
+
+TFtpPasswordPlace SaveFtpAccount(const QString& iniPath, const TFtpAccount& account) {
+  TFtpPasswordPlace place = TFtpPasswordPlace::None;
+  QString filePassword;
+  if (account.RememberPassword && !account.Password.isEmpty()) {
+    if (KeyringWrite(kKeyringKey, account.Password) == TKeyringStatus::Ok) {
+      place = TFtpPasswordPlace::Keyring;
+    } else {
+      place = TFtpPasswordPlace::IniFile;
+      filePassword = account.Password;
+    }
+  } else {
+    KeyringDelete(kKeyringKey);
+  }
+  WriteSettings(iniPath, {account.Host, account.User, filePassword, account.Dir, account.Port, account.TransferMode,
+                          FtpProtocolKey(account.Protocol), account.KeyFile, Flag(account.RememberPassword),
+                          Flag(account.OnlyChanged)});
+  return place;
+}
+
+TFtpAccount LoadFtpAccount(const QString& iniPath, bool create) {
+  if (create && !QFile::exists(iniPath)) {
+    // "active" rather than an empty mode: the dialog, the file and the upload then agree.
+    SaveFtpAccount(iniPath, TFtpAccount{});
+  }
+  const QMap<QString, QString> values = ReadSettings(iniPath);
+  TFtpAccount account;
+  const auto take = [&](const char* key, QString& field) {
+    if (const auto it = values.find(QLatin1String(key)); it != values.end()) field = *it;
+  };
+  take("defFtpHost", account.Host);
+  take("defFtpUser", account.User);
+  take("defFtpPass", account.Password);
+  take("defFtpDir", account.Dir);
+  take("defFtpPort", account.Port);
+  take("defTransferMode", account.TransferMode);
+  take("defKeyFile", account.KeyFile);
+  account.Protocol = FtpProtocolFromKey(values.value(QStringLiteral("defProtocol")));
+  account.RememberPassword = values.value(QStringLiteral("defRememberPassword")).trimmed() != u"0";
+  account.OnlyChanged = values.value(QStringLiteral("defOnlyChanged")).trimmed() == u"1";
+  if (account.Password.isEmpty() && account.RememberPassword) {
+    QString secret;
+    if (KeyringRead(kKeyringKey, &secret) == TKeyringStatus::Ok) account.Password = secret;
   }
   return account;
 }
 
 QString FtpHostProblem(const QString& host) {
   const QString lower = host.toLower();
-  if (lower.contains(QStringLiteral("http://")) || lower.contains(QStringLiteral("ftp://")))
+  // Any scheme: "sftp://" and "ftps://" are as wrong here as "ftp://".
+  if (lower.contains(QStringLiteral("://")))
     return Msg(QStringLiteral("msgFtpHostWithScheme"),
                QStringLiteral("Please do not fill in any http:// or ftp:// in Ftp Host"));
   return {};
@@ -224,30 +299,30 @@ QString FillPlaceholders(const QString& text, const QStringList& values) {
   return result;
 }
 
-int FtpPortNumber(const QString& portText) {
+int FtpPortNumber(const QString& portText, TFtpProtocol protocol) {
   bool ok = false;
   const int port = portText.trimmed().toInt(&ok);
-  return ok && port >= 1 && port <= 65535 ? port : 21;
+  return ok && port >= 1 && port <= 65535 ? port : FtpDefaultPort(protocol);
 }
 
-TFtpTestResult TestFtpConnection(const QString& host, const QString& portText, const QString& user,
-                                 const QString& password, const QString& defaultFolder,
-                                 bool passive, int connectTimeoutMs) {
+TFtpTestResult TestFtpConnection(const TFtpAccount& account, Interaction* interaction, int connectTimeoutMs,
+                                 const QString& acceptFingerprint) {
   TFtpTestResult result;
   TFtpClient client;
-  client.Host = host;
-  client.Port = FtpPortNumber(portText);
-  client.Username = user;
-  client.Password = password;
-  client.Passive = passive;
+  ConfigureFtpClient(client, account);
   client.ConnectTimeoutMs = connectTimeoutMs;
+  client.AcceptFingerprint = acceptFingerprint;
   try {
-    client.Connect();
-    if (defaultFolder.isEmpty()) {
+    ConnectTrusting(client, interaction);
+    if (account.Dir.isEmpty()) {
       result.DetectedFolder = client.CurrentDir();
       result.AutoDetected = true;
     }
     client.Disconnect();
+  } catch (const TFtpTrustError& e) {
+    result.Status = e.Text();
+    result.UntrustedFingerprint = e.Fingerprint;
+    return result;
   } catch (const Error& e) {
     result.Status = e.Text();
     return result;

@@ -4,6 +4,7 @@
 #include "app/Localization.h"
 #include "core/Error.h"
 #include "core/Interaction.h"
+#include "ftp/FtpManifest.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -47,6 +48,11 @@ QString FtpCounterText(int counter, int total) {
                           {QString::number(counter), QString::number(total)});
 }
 
+QString FtpSentCountText(int sent, int unchanged) {
+  return FillPlaceholders(Str(QStringLiteral("strFtpSentCount"), QStringLiteral("%d sent, %d unchanged")),
+                          {QString::number(sent), QString::number(unchanged)});
+}
+
 QString FtpUploadInProgressQuestion() {
   return Msg(QStringLiteral("msgFtpUploadInProgress"),
              QStringLiteral("Upload is still in progress.\r\nAre you sure you want to exit?"));
@@ -56,10 +62,11 @@ TFtpUploadSession::TFtpUploadSession(const TFtpAccount& account, const QString& 
     : QObject(parent),
       m_account(account),
       m_localRoot(WithSlash(QDir::cleanPath(QString(localRoot).replace(u'\\', u'/')))),
-      m_remoteFolder(NormalizeRemoteFolder(account.Dir)) {
+      m_remoteFolder(NormalizeRemoteFolder(account.Dir)),
+      m_onlyChanged(account.OnlyChanged) {
   qRegisterMetaType<TFtpFileNotice>();
   qRegisterMetaType<TFtpUploadState>();
-  m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+  m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
 }
 
 TFtpUploadSession::~TFtpUploadSession() {
@@ -68,13 +75,20 @@ TFtpUploadSession::~TFtpUploadSession() {
   if (m_worker.joinable()) m_worker.join();
 }
 
-void TFtpUploadSession::SetTimeouts(int connectMs, int transferMs) {
+void TFtpUploadSession::SetTimeouts(int connectMs, int stallMs) {
   m_connectTimeoutMs = connectMs;
-  m_transferTimeoutMs = transferMs;
+  m_stallTimeoutMs = stallMs;
+}
+
+QString TFtpUploadSession::AddressFolder() const {
+  // Over SFTP the web server's root is the user's home, as it is the log-in folder over FTP.
+  if (!m_loginFolder.isEmpty() && m_remoteFolder.startsWith(m_loginFolder))
+    return m_remoteFolder.mid(m_loginFolder.size() - 1);
+  return m_remoteFolder;
 }
 
 void TFtpUploadSession::SetAddress(const QString& typed) {
-  m_address = ProposePublishAddress(typed, false, m_account.Host, m_remoteFolder);
+  m_address = ProposePublishAddress(typed, false, m_account.Host, AddressFolder());
 }
 
 void TFtpUploadSession::SetState(TFtpUploadState state) {
@@ -93,28 +107,30 @@ void TFtpUploadSession::Post(std::function<void()> work) {
   QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-bool TFtpUploadSession::Open() {
+bool TFtpUploadSession::Open(Interaction* interaction) {
   if (m_state != TFtpUploadState::Connecting || m_client) return m_state == TFtpUploadState::Initial;
   m_localFiles.clear();
   CollectLocalFiles(m_localRoot, QString(), m_localFiles);
   auto client = std::make_unique<TFtpClient>();
-  client->Host = m_account.Host;
-  client->Port = PortNumber();
-  client->Username = m_account.User;
-  client->Password = m_account.Password;
-  client->Passive = m_account.Passive();
+  ConfigureFtpClient(*client, m_account);
   client->ConnectTimeoutMs = m_connectTimeoutMs;
-  client->TransferTimeoutMs = m_transferTimeoutMs;
+  client->StallTimeoutMs = m_stallTimeoutMs;
+  client->AcceptFingerprint = m_acceptFingerprint;
   client->AbortFlag = &m_abort;
   try {
-    client->Connect();
+    ConnectTrusting(*client, interaction);
+    if (m_account.Protocol == TFtpProtocol::Sftp) m_loginFolder = WithSlash(client->CurrentDir());
+    // SFTP has no log-in folder of its own: "/" is the system's root. There an empty folder is
+    // the user's home and a relative one lies below it, as hosts describe their folders.
+    const QString typed = QString(m_account.Dir).replace(u'\\', u'/').trimmed();
+    const QString target = m_account.Protocol != TFtpProtocol::Sftp ? m_remoteFolder : typed;
     try {
-      client->ChangeDir(m_remoteFolder);
+      if (!target.isEmpty()) client->ChangeDir(target);
     } catch (const Error&) {
       if (!m_createRemoteFolder) throw;
       // Walk down part by part, making what is missing; a part that cannot be made fails Open.
-      if (m_remoteFolder.startsWith(u'/')) client->ChangeDir(QStringLiteral("/"));
-      for (const QString& part : m_remoteFolder.split(u'/', Qt::SkipEmptyParts)) {
+      if (target.startsWith(u'/')) client->ChangeDir(QStringLiteral("/"));
+      for (const QString& part : target.split(u'/', Qt::SkipEmptyParts)) {
         try {
           client->ChangeDir(part);
         } catch (const Error&) {
@@ -123,6 +139,12 @@ bool TFtpUploadSession::Open() {
         }
       }
     }
+    m_remoteFolder = WithSlash(client->CurrentDir());
+    m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
+  } catch (const TFtpTrustError& e) {
+    m_untrustedFingerprint = e.Fingerprint;
+    Fail(e.Text());
+    return false;
   } catch (const Error& e) {
     Fail(e.Text());
     return false;
@@ -146,7 +168,7 @@ void TFtpUploadSession::ListRemote() {
 
 void TFtpUploadSession::AfterNavigation() {
   m_remoteFolder = WithSlash(m_client->CurrentDir());
-  m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+  m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
   emit RemoteFolderChanged(m_remoteFolder);
   ListRemote();
 }
@@ -193,33 +215,45 @@ bool TFtpUploadSession::CreateDirectory(const QString& name, Interaction& intera
 
 void TFtpUploadSession::Start() {
   if (m_state != TFtpUploadState::Initial || !m_client || m_worker.joinable()) return;
-  m_address = DefaultPublishAddress(m_account.Host, m_remoteFolder);
+  m_address = DefaultPublishAddress(m_account.Host, AddressFolder());
   m_cancel = false;
+  m_sent = m_unchanged = 0;
   SetState(TFtpUploadState::Uploading);
   // From here the worker owns the client; the user-interface thread never sees it again.
   m_worker = std::thread([this, client = std::move(m_client), root = m_localRoot, total = FileCount(),
-                          skipUnchanged = m_skipUnchanged]() mutable {
+                          onlyChanged = m_onlyChanged,
+                          manifestPath = TFtpManifest::PathFor(m_account, m_remoteFolder)]() mutable {
     std::optional<QList<TFtpListEntry>> entries;
     QString error;
     bool aborted = false, failed = false;
-    int counter = 1;
+    int counter = 1, sent = 0, unchanged = 0;
+    TFtpManifest manifest;
+    manifest.Load(manifestPath);
     try {
       const QString remoteRoot = WithSlash(client->CurrentDir());
       const auto walk = [&](auto&& self, const QString& localFolder, const QString& relative) -> void {
-        for (const QFileInfo& info : LocalEntries(localFolder)) {
-          if (m_cancel) return;
-          const QString name = info.fileName();
-          if (info.isDir()) {
-            QStringList names;
+        // The remote folder's names, asked for once and only when needed.
+        std::optional<QStringList> names;
+        const auto remoteNames = [&]() -> const QStringList& {
+          if (!names) {
             try {
               names = client->NameList();
             } catch (const Cancelled&) {
               throw;
             } catch (const Error&) {
+              names = QStringList();
             }
+          }
+          return *names;
+        };
+        for (const QFileInfo& info : LocalEntries(localFolder)) {
+          if (m_cancel) return;
+          const QString name = info.fileName();
+          if (info.isDir()) {
+            const QStringList& existing = remoteNames();
             bool entered = false;
-            if (!names.contains(name)) {
-              if (names.contains(name, Qt::CaseInsensitive)) {
+            if (!existing.contains(name)) {
+              if (existing.contains(name, Qt::CaseInsensitive)) {
                 // A server that ignores letter case takes the folder as it is. One that
                 // does not gets the exact name the published page refers to.
                 try {
@@ -245,17 +279,30 @@ void TFtpUploadSession::Start() {
             client->ChangeDirUp();
             continue;
           }
-          TFtpFileNotice notice{root + relative + name, remoteRoot + relative + name, relative + name,
-                                counter, total, false};
-          if (skipUnchanged) {
-            const auto remote = client->Stat(name);
-            const QDateTime local = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
-            notice.Skipped = remote && remote->Size == info.size() && remote->Modified >= local;
-          }
+          const QString path = relative + name;
+          TFtpFileNotice notice{root + path, remoteRoot + path, path, counter, total, false};
+          if (onlyChanged)
+            notice.Skipped = manifest.Matches(path, info.size(), Sha256OfFile(info.filePath())) &&
+                             remoteNames().contains(name);
           Post([this, notice] {
             if (m_state == TFtpUploadState::Uploading) emit FileStarted(notice);
           });
-          if (!notice.Skipped) client->Put(info.filePath(), name);
+          if (notice.Skipped) {
+            ++unchanged;
+          } else {
+            // Forgotten first: a transfer that breaks off leaves a partial file to send again.
+            manifest.Remove(path);
+            TSha256 hash;
+            try {
+              client->Put(info.filePath(), name, &hash);
+            } catch (const Cancelled&) {
+              throw;
+            } catch (const Error& e) {
+              throw Error(path + QStringLiteral(": ") + e.Text());
+            }
+            manifest.Set(path, info.size(), hash.Hex());
+            ++sent;
+          }
           ++counter;
         }
       };
@@ -280,11 +327,19 @@ void TFtpUploadSession::Start() {
       failed = true;
       error = QString::fromUtf8(e.what());
     }
+    // Whatever the outcome, the files that did reach the server are on record. A record that
+    // cannot be written only costs the next upload the files it would have skipped.
+    try {
+      manifest.Save(manifestPath);
+    } catch (const Error&) {
+    }
     // Released before the outcome is told, so that joining never waits for the network.
     client.reset();
     if (aborted) return;  // the session is being destroyed
-    Post([this, entries, error, failed] {
+    Post([this, entries, error, failed, sent, unchanged] {
       if (m_worker.joinable()) m_worker.join();
+      m_sent = sent;
+      m_unchanged = unchanged;
       TFtpUploadState outcome;
       if (failed) {
         m_errorText = error;

@@ -26,7 +26,7 @@ struct TFtpFileNotice {
   QString RelativePath;  // e.g. zembra/Video/clip.flv
   int Counter = 0;       // 1-based
   int Total = 0;
-  bool Skipped = false;  // unchanged on the server, not sent
+  bool Skipped = false;  // sent unchanged before and still on the server: not sent again
 };
 
 // One upload of a published folder: connects with the account, lets the user browse the
@@ -44,19 +44,24 @@ class TFtpUploadSession : public QObject {
   // Cancels a running upload, aborts the transfer in progress and waits for the worker.
   ~TFtpUploadSession() override;
 
-  // Shorter time-outs than the hour of an upload (tests, the command line's --timeout).
-  void SetTimeouts(int connectMs, int transferMs);
-  // Skip files whose remote copy has the same size and is not older than the local file
-  // (default on); off sends every file. Set before Start().
-  void SetSkipUnchanged(bool skip) { m_skipUnchanged = skip; }
-  bool SkipUnchanged() const { return m_skipUnchanged; }
+  // The connection time-out and the stall limit (no progress for that long ends the upload;
+  // kFtpStallLimitMs unless set: tests, the command line's --timeout).
+  void SetTimeouts(int connectMs, int stallMs);
+  // Only changed files: a file whose size and SHA-256 equal what the last upload to this account
+  // and remote folder sent, and whose name the server still lists, is not sent again. Off (the
+  // account's choice, off unless set) sends and replaces every file. Set before Start().
+  void SetOnlyChanged(bool onlyChanged) { m_onlyChanged = onlyChanged; }
+  bool OnlyChanged() const { return m_onlyChanged; }
+  // A fingerprint the user trusts ahead (the command line's --trust): a server presenting it is
+  // accepted and remembered for its host.
+  void SetAcceptFingerprint(const QString& fingerprint) { m_acceptFingerprint = fingerprint; }
   // When set, Open() makes a missing remote folder and its missing parents instead of failing
   // (the command line's --mkdir; the window lets the user browse and create folders instead).
   void SetCreateRemoteFolder(bool create) { m_createRemoteFolder = create; }
 
   // Account values as the window shows them.
   const TFtpAccount& Account() const { return m_account; }
-  int PortNumber() const { return FtpPortNumber(m_account.Port); }
+  int PortNumber() const { return FtpPortNumber(m_account.Port, m_account.Protocol); }
   QString LocalRoot() const { return m_localRoot; }
   // With a trailing "/": the normalized default folder, then the server's current folder.
   QString RemoteFolder() const { return m_remoteFolder; }
@@ -66,6 +71,8 @@ class TFtpUploadSession : public QObject {
 
   TFtpUploadState State() const { return m_state; }
   QString ErrorText() const { return m_errorText; }
+  // When Open() failed on a server whose identity is not trusted: the fingerprint it presented.
+  QString UntrustedFingerprint() const { return m_untrustedFingerprint; }
   bool MayClose() const { return m_state != TFtpUploadState::Uploading; }
   bool Finished() const { return m_state == TFtpUploadState::Complete; }
   // Remote navigation is possible: connected, not uploading, no upload ended.
@@ -78,8 +85,9 @@ class TFtpUploadSession : public QObject {
   void SetAddress(const QString& typed);
 
   // Opening: counts the local files, connects, changes to the remote folder and lists it.
-  // True on state Initial; false on Failed with ErrorText().
-  bool Open();
+  // True on state Initial; false on Failed with ErrorText(). A server whose identity is not
+  // trusted is asked about through interaction when given (see ConnectTrusting).
+  bool Open(Interaction* interaction = nullptr);
   // Double click on a folder entry: change into it and list. Throws Error.
   void EnterFolder(const TFtpListEntry& entry);
   // "Up one level": errors are ignored.
@@ -98,6 +106,9 @@ class TFtpUploadSession : public QObject {
   // Runs a local event loop until the upload ends or timeoutMs passes (-1: no limit), for
   // callers without an event loop of their own; true when it ended.
   bool WaitForFinished(int timeoutMs = -1);
+  // Of the last upload: files sent, and files left alone as unchanged.
+  int SentCount() const { return m_sent; }
+  int UnchangedCount() const { return m_unchanged; }
 
  signals:
   void StateChanged(brivo::TFtpUploadState state);
@@ -113,18 +124,23 @@ class TFtpUploadSession : public QObject {
   void ListRemote();
   void AfterNavigation();
   void Post(std::function<void()> work);  // runs work on the session's thread
+  QString AddressFolder() const;           // the remote folder as seen from the web
 
   TFtpAccount m_account;
   QString m_localRoot;
   QString m_remoteFolder;
+  QString m_loginFolder;  // SFTP: the home, with a trailing "/"
   QStringList m_localFiles;
   TFtpUploadState m_state = TFtpUploadState::Connecting;
   QString m_errorText;
+  QString m_untrustedFingerprint;
   QList<TFtpListEntry> m_entries;
   TPublishAddress m_address;
-  bool m_skipUnchanged = true;
+  bool m_onlyChanged = false;
   bool m_createRemoteFolder = false;
-  int m_connectTimeoutMs = 30000, m_transferTimeoutMs = 3600000;
+  QString m_acceptFingerprint;
+  int m_connectTimeoutMs = 30000, m_stallTimeoutMs = kFtpStallLimitMs;
+  int m_sent = 0, m_unchanged = 0;
 
   std::unique_ptr<TFtpClient> m_client;
   std::thread m_worker;
@@ -135,6 +151,7 @@ class TFtpUploadSession : public QObject {
 QString FtpConnectingText(const QString& host);               // "Connecting to %s ..."
 QString FtpCounterText(int counter, int total);               // "(%d of %d)"
 QString FtpUploadInProgressQuestion();                        // asked on closing while uploading
+QString FtpSentCountText(int sent, int unchanged);            // "%d sent, %d unchanged"
 
 }  // namespace brivo
 

@@ -6,6 +6,8 @@
 #include "ui/DialogParts.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFormLayout>
@@ -71,6 +73,15 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
     return n;
   };
 
+  label("strFtpProtocol", "Protocol");
+  m_cbProtocol = new QComboBox(group);
+  m_cbProtocol->setObjectName(QStringLiteral("cbProtocol"));
+  for (TFtpProtocol protocol : {TFtpProtocol::Ftp, TFtpProtocol::Ftps, TFtpProtocol::Sftp})
+    m_cbProtocol->addItem(FtpProtocolCaption(protocol), int(protocol));
+  m_cbProtocol->setToolTip(S("strFtpProtocolHint", "FTPS and SFTP encrypt the password and the files; most hosts offer at least one of them."));
+  connect(m_cbProtocol, &QComboBox::currentIndexChanged, this, &TfrmFtpSetting::ProtocolChanged);
+  form->addWidget(m_cbProtocol, row++, 1, Qt::AlignLeft);
+
   label("strFtpHost", "FTP Host");
   m_edFtpHost = new QLineEdit(group);
   m_edFtpHost->setObjectName(QStringLiteral("edFtpHost"));
@@ -94,6 +105,21 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   connect(test, &QPushButton::clicked, this, &TfrmFtpSetting::TestConnection);
   form->addWidget(m_medPasswd, row, 1);
   form->addWidget(test, row++, 2);
+  m_chkRememberPassword = new QCheckBox(S("strFtpRememberPassword", "Remember password"), group);
+  m_chkRememberPassword->setObjectName(QStringLiteral("chkRememberPassword"));
+  m_chkRememberPassword->setToolTip(S("strFtpRememberPasswordHint", "Kept in the system keyring; without one, in a settings file only you can read."));
+  form->addWidget(m_chkRememberPassword, row++, 1, 1, 2);
+
+  label("strFtpKeyFile", "Key File");
+  m_edKeyFile = new QLineEdit(group);
+  m_edKeyFile->setObjectName(QStringLiteral("edKeyFile"));
+  m_edKeyFile->setToolTip(S("strFtpKeyFileHint", "SFTP only, optional: a private key tried before the password (the password then also unlocks the key)."));
+  m_btnKeyFile = new QPushButton(S("strBrowse", "Browse..."), group);
+  m_btnKeyFile->setObjectName(QStringLiteral("btnKeyFile"));
+  m_btnKeyFile->setAutoDefault(false);
+  connect(m_btnKeyFile, &QPushButton::clicked, this, &TfrmFtpSetting::ChooseKeyFile);
+  form->addWidget(m_edKeyFile, row, 1);
+  form->addWidget(m_btnKeyFile, row++, 2);
 
   label("strFtpDefaultDir", "Default Host Directory");
   m_edDefHostDir = new QLineEdit(group);
@@ -121,8 +147,16 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   m_edFtpPort = new QLineEdit(group);
   m_edFtpPort->setObjectName(QStringLiteral("edFtpPort"));
   m_edFtpPort->setMaximumWidth(80);
-  form->addWidget(m_edFtpPort, row, 1, Qt::AlignLeft);
-  form->addWidget(Note(S("strFtpPortNote", "(Default ftp port 21)"), group, QStringLiteral("red")), row++, 2);
+  m_lblPortNote = Note(QString(), group, QStringLiteral("red"));
+  m_lblPortNote->setObjectName(QStringLiteral("lblPortNote"));
+  auto* portRow = new QHBoxLayout;
+  portRow->addWidget(m_edFtpPort);
+  portRow->addWidget(m_lblPortNote, 1);
+  form->addLayout(portRow, row++, 1, 1, 2);
+  m_chkOnlyChanged = new QCheckBox(S("strFtpOnlyChanged", "Upload only changed files"), group);
+  m_chkOnlyChanged->setObjectName(QStringLiteral("chkOnlyChanged"));
+  m_chkOnlyChanged->setToolTip(S("strFtpOnlyChangedHint", "Files sent before with the same content are not sent again."));
+  form->addWidget(m_chkOnlyChanged, row++, 1, 1, 2);
   form->setColumnStretch(1, 1);
   layout->addWidget(group);
 
@@ -134,10 +168,41 @@ TfrmFtpSetting::TfrmFtpSetting(Interaction& interaction, QWidget* parent)
   resultLayout->addWidget(m_lbTestResult);
   layout->addWidget(result);
   layout->addLayout(OkCancel(this, S("strOkAmp", "&OK"), S("strCancelAmp", "&Cancel")));
-  resize(520, 420);
+  ProtocolChanged();
+  resize(580, 590);
+}
+
+TFtpProtocol TfrmFtpSetting::SelectedProtocol() const { return TFtpProtocol(m_cbProtocol->currentData().toInt()); }
+
+void TfrmFtpSetting::ProtocolChanged() {
+  const TFtpProtocol protocol = SelectedProtocol();
+  // The port follows the protocol unless the user typed one of their own.
+  const QString port = m_edFtpPort->text().trimmed();
+  if (port.isEmpty() || port == QString::number(FtpDefaultPort(m_shownProtocol)))
+    m_edFtpPort->setText(QString::number(FtpDefaultPort(protocol)));
+  m_shownProtocol = protocol;
+  const bool sftp = protocol == TFtpProtocol::Sftp;
+  m_edKeyFile->setEnabled(sftp);
+  m_btnKeyFile->setEnabled(sftp);
+  m_rbActive->setEnabled(!sftp);
+  m_rbPassive->setEnabled(!sftp);
+  m_lblPortNote->setText(sftp ? S("strFtpPortNoteSftp", "(Default sftp port 22)") : S("strFtpPortNote", "(Default ftp port 21)"));
+}
+
+void TfrmFtpSetting::ChooseKeyFile() {
+  const QString start = m_edKeyFile->text().isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh") : m_edKeyFile->text();
+  if (const auto file = m_interaction.ChooseOpenFile(S("strFtpKeyFile", "Key File"), start, QString()))
+    m_edKeyFile->setText(QDir::toNativeSeparators(*file));
 }
 
 void TfrmFtpSetting::Load(const TFtpAccount& account) {
+  // The port shown is the stored one, not the new protocol's proposal.
+  m_shownProtocol = account.Protocol;
+  m_cbProtocol->setCurrentIndex(m_cbProtocol->findData(int(account.Protocol)));
+  ProtocolChanged();
+  m_edKeyFile->setText(account.KeyFile);
+  m_chkRememberPassword->setChecked(account.RememberPassword);
+  m_chkOnlyChanged->setChecked(account.OnlyChanged);
   m_edFtpHost->setText(account.Host);
   m_edLogin->setText(account.User);
   m_medPasswd->setText(account.Password);
@@ -155,6 +220,10 @@ TFtpAccount TfrmFtpSetting::Account() const {
   account.Dir = m_edDefHostDir->text();
   account.Port = m_edFtpPort->text();
   account.TransferMode = m_rbActive->isChecked() ? QStringLiteral("active") : QStringLiteral("passive");
+  account.Protocol = SelectedProtocol();
+  account.KeyFile = m_edKeyFile->text();
+  account.RememberPassword = m_chkRememberPassword->isChecked();
+  account.OnlyChanged = m_chkOnlyChanged->isChecked();
   return account;
 }
 
@@ -183,8 +252,7 @@ void TfrmFtpSetting::TestConnection() {
   TFtpTestResult result;
   {
     WaitCursor wait;
-    result = TestFtpConnection(m_edFtpHost->text(), m_edFtpPort->text(), m_edLogin->text(), m_medPasswd->text(),
-                               m_edDefHostDir->text(), m_rbPassive->isChecked(), m_connectTimeoutMs);
+    result = TestFtpConnection(Account(), &m_interaction, m_connectTimeoutMs);
   }
   if (result.AutoDetected) {
     m_edDefHostDir->setText(result.DetectedFolder);
@@ -244,13 +312,14 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   m_lblPort = value(0, 2, "lblPort", "strFtpPortLabel", "Port");
   m_lblUser = value(1, 0, "lblUser", "strFtpUsername", "Username");
   m_lblPassword = value(1, 2, "lblPassword", "strFtpPasswordLabel", "Password");
-  m_lblLocalFolder = value(2, 0, "lblLocalFolder", "strFtpLocalFolder", "Local Folder");
-  m_lblRemoteFolder = value(3, 0, "lblRemoteFolder", "strFtpRemoteFolder", "Remote Folder");
+  m_lblProtocol = value(2, 0, "lblProtocol", "strFtpProtocol", "Protocol");
+  m_lblLocalFolder = value(3, 0, "lblLocalFolder", "strFtpLocalFolder", "Local Folder");
+  m_lblRemoteFolder = value(4, 0, "lblRemoteFolder", "strFtpRemoteFolder", "Remote Folder");
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   for (QLabel* label : {m_lblLocalFolder, m_lblRemoteFolder}) {
     grid->removeWidget(label);
-    grid->addWidget(label, label == m_lblLocalFolder ? 2 : 3, 1, 1, 3);
+    grid->addWidget(label, label == m_lblLocalFolder ? 3 : 4, 1, 1, 3);
   }
   layout->addWidget(info);
 
@@ -314,7 +383,9 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   // Uploading
   QVBoxLayout* uploading = page();
   auto* uploadGrid = new QGridLayout;
-  uploadGrid->addWidget(new QLabel(S("strFtpUploadingFile", "Uploading File"), this), 0, 0);
+  m_lblUploadingCaption = new QLabel(S("strFtpUploadingFile", "Uploading File"), this);
+  m_lblUploadingCaption->setObjectName(QStringLiteral("lblUploadingCaption"));
+  uploadGrid->addWidget(m_lblUploadingCaption, 0, 0);
   m_lblUploadLocal = new QLabel(this);
   m_lblUploadLocal->setObjectName(QStringLiteral("lblUploadLocal"));
   m_lblUploadLocal->setTextFormat(Qt::PlainText);
@@ -350,6 +421,10 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   // Complete
   QVBoxLayout* complete = page();
   complete->addWidget(Note(S("strFtpUploadComplete", "Upload Complete"), this, {}, true));
+  m_lblSentCount = Note(QString(), this, {}, true);
+  m_lblSentCount->setObjectName(QStringLiteral("lblSentCount"));
+  m_lblSentCount->hide();
+  complete->addWidget(m_lblSentCount);
   complete->addWidget(Note(S("strFtpCompleteText", "All files are uploaded to your FTP server. You can view your published website online by clicking the possible link below. You may need to adjust the link if you are using shared server, or try http://www.yoursite.com/index.html if you are uploading to root directory."), this));
   auto* possible = new QHBoxLayout;
   possible->addWidget(new QLabel(S("strFtpPossibleUrl", "Possible URL :"), this));
@@ -376,6 +451,12 @@ TfrmFtpModule::TfrmFtpModule(const TFtpAccount& account, const QString& publishF
   layout->addWidget(m_pages);
 
   auto* bottom = new QHBoxLayout;
+  m_chkOnlyChanged = new QCheckBox(S("strFtpOnlyChanged", "Upload only changed files"), this);
+  m_chkOnlyChanged->setObjectName(QStringLiteral("chkOnlyChanged"));
+  m_chkOnlyChanged->setToolTip(S("strFtpOnlyChangedHint", "Files sent before with the same content are not sent again."));
+  m_chkOnlyChanged->setChecked(m_session->OnlyChanged());
+  connect(m_chkOnlyChanged, &QCheckBox::toggled, this, [this](bool on) { m_session->SetOnlyChanged(on); });
+  bottom->addWidget(m_chkOnlyChanged);
   bottom->addStretch();
   m_btnStart = new QPushButton(S("strFtpUploadButton", "&Upload"), this);
   m_btnStart->setObjectName(QStringLiteral("btnStart"));
@@ -408,6 +489,7 @@ QString TfrmFtpModule::SuggestedAddress() const { return m_session->Address().Su
 QString TfrmFtpModule::FullAddress() const { return m_session->Address().Full; }
 QString TfrmFtpModule::ReasonText() const { return m_lblReason->text(); }
 QString TfrmFtpModule::CounterText() const { return m_lblCounter->text(); }
+QString TfrmFtpModule::SentCountText() const { return m_lblSentCount->isHidden() ? QString() : m_lblSentCount->text(); }
 
 void TfrmFtpModule::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -420,7 +502,7 @@ void TfrmFtpModule::showEvent(QShowEvent* event) {
 void TfrmFtpModule::OpenSession() {
   {
     WaitCursor wait;
-    m_session->Open();
+    m_session->Open(&m_interaction);
   }
   m_lvLocal->clear();
   for (const QString& file : m_session->LocalFiles()) m_lvLocal->addItem(QDir::toNativeSeparators(file));
@@ -431,6 +513,7 @@ void TfrmFtpModule::OpenSession() {
 void TfrmFtpModule::FillInformation() {
   const TFtpAccount& account = m_session->Account();
   m_lblHost->setText(account.Host);
+  m_lblProtocol->setText(FtpProtocolCaption(account.Protocol));
   m_lblPort->setText(QString::number(m_session->PortNumber()));
   m_lblUser->setText(account.User);
   m_lblPassword->setText(QString(account.Password.size(), u'*'));
@@ -465,6 +548,7 @@ void TfrmFtpModule::ShowState(TFtpUploadState state) {
       // "Connecting" until the first file starts.
       m_pages->setCurrentIndex(PgConnecting);
       m_btnStart->setEnabled(false);
+      m_chkOnlyChanged->setEnabled(false);
       SetNavigationEnabled(false);
       break;
     case TFtpUploadState::Complete:
@@ -472,6 +556,8 @@ void TfrmFtpModule::ShowState(TFtpUploadState state) {
       m_btnStart->setEnabled(false);
       SetNavigationEnabled(false);
       ShowAddress();
+      m_lblSentCount->setText(FtpSentCountText(m_session->SentCount(), m_session->UnchangedCount()));
+      m_lblSentCount->setVisible(m_session->UnchangedCount() > 0);
       m_btnClose->setText(S("strClose", "Close"));
       m_btnClose->setFocus();
       break;
@@ -480,6 +566,7 @@ void TfrmFtpModule::ShowState(TFtpUploadState state) {
       m_lblReason->setText(m_session->ErrorText());
       m_pages->setCurrentIndex(PgFailed);
       m_btnStart->setEnabled(false);
+      m_chkOnlyChanged->setEnabled(false);
       SetNavigationEnabled(false);
       m_lvRemote->setEnabled(false);
       m_btnClose->setText(S("strClose", "Close"));
@@ -541,6 +628,9 @@ void TfrmFtpModule::Upload() {
 
 void TfrmFtpModule::FileStarted(const TFtpFileNotice& notice) {
   m_pages->setCurrentIndex(PgUploading);
+  // A file left alone is not shown as being uploaded.
+  m_lblUploadingCaption->setText(notice.Skipped ? S("strFtpUnchangedFile", "Unchanged, not sent")
+                                                : S("strFtpUploadingFile", "Uploading File"));
   m_lblUploadLocal->setText(QDir::toNativeSeparators(notice.LocalPath));
   m_lblUploadLocal->setToolTip(m_lblUploadLocal->text());
   m_lblUploadRemote->setText(notice.RemotePath);

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <memory>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -31,7 +33,7 @@ class TfrmFtpSetting : public QDialog {
 
   // Fills the fields and clears the status text.
   void Load(const TFtpAccount& account);
-  // The six values as typed.
+  // The values as typed.
   TFtpAccount Account() const;
   // Load, show modally; the edited account on OK.
   std::optional<TFtpAccount> Edit(const TFtpAccount& account);
@@ -46,11 +48,22 @@ class TfrmFtpSetting : public QDialog {
   void accept() override;
 
  private:
+  void ProtocolChanged();
+  void ChooseKeyFile();
+  TFtpProtocol SelectedProtocol() const;
+
   Interaction& m_interaction;
   int m_connectTimeoutMs = 30000;
+  TFtpProtocol m_shownProtocol = TFtpProtocol::Ftp;
+  QComboBox* m_cbProtocol = nullptr;
   QLineEdit* m_edFtpHost = nullptr;
   QLineEdit* m_edLogin = nullptr;
   QLineEdit* m_medPasswd = nullptr;
+  QCheckBox* m_chkRememberPassword = nullptr;
+  QLineEdit* m_edKeyFile = nullptr;
+  QPushButton* m_btnKeyFile = nullptr;
+  QCheckBox* m_chkOnlyChanged = nullptr;
+  QLabel* m_lblPortNote = nullptr;
   QLineEdit* m_edDefHostDir = nullptr;
   QLabel* m_lblAutoDetected = nullptr;
   QRadioButton* m_rbActive = nullptr;
@@ -101,6 +114,8 @@ class TfrmFtpModule : public QDialog {
   QString FullAddress() const;
   QString ReasonText() const;
   QString CounterText() const;
+  // "%d sent, %d unchanged" on the Complete page; empty when nothing was left alone.
+  QString SentCountText() const;
 
   // The buttons' steps.
   void CreateDirectory();
@@ -133,6 +148,7 @@ class TfrmFtpModule : public QDialog {
   bool m_opened = false;
   bool m_closeConfirmed = false;
   QLabel* m_lblHost = nullptr;
+  QLabel* m_lblProtocol = nullptr;
   QLabel* m_lblPort = nullptr;
   QLabel* m_lblUser = nullptr;
   QLabel* m_lblPassword = nullptr;
@@ -146,6 +162,7 @@ class TfrmFtpModule : public QDialog {
   QLabel* m_lblEmpty = nullptr;
   QStackedWidget* m_pages = nullptr;
   QLabel* m_lblConnecting = nullptr;
+  QLabel* m_lblUploadingCaption = nullptr;
   QLabel* m_lblUploadLocal = nullptr;
   QLabel* m_lblUploadRemote = nullptr;
   QProgressBar* m_gauge = nullptr;
@@ -153,6 +170,8 @@ class TfrmFtpModule : public QDialog {
   QLabel* m_lblReason = nullptr;
   QLabel* m_lblSuggested = nullptr;
   QLabel* m_lblFull = nullptr;
+  QLabel* m_lblSentCount = nullptr;
+  QCheckBox* m_chkOnlyChanged = nullptr;
   QPushButton* m_btnStart = nullptr;
   QPushButton* m_btnClose = nullptr;
 };

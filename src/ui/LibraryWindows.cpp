@@ -32,8 +32,6 @@
 namespace brivo::ui {
 
 namespace {
-TFtpAccount AccountOf(const TFtpDefaults& d) { return {d.Host, d.User, d.Password, d.Folder, d.Port, d.TransferMode}; }
-TFtpDefaults DefaultsOf(const TFtpAccount& a) { return {a.Host, a.User, a.Password, a.Dir, a.Port, a.TransferMode}; }
 
 void Publish(TfrmMain& w, TfrmPublishing& publishing) {
   TvpProject* project = w.Project();
@@ -263,16 +261,16 @@ TAttachedWindows AttachWindows(TfrmMain& w) {
   hooks.FtpSetting = [&w] { w.Action(QStringLiteral("acToolsFtpSetting"))->trigger(); };
   hooks.Upload = [&w, &interaction](const QString& publishFolder) {
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &w;
-    TfrmFtpModule upload(AccountOf(w.FtpDefaults()), publishFolder, interaction, parent);
+    TfrmFtpModule upload(w.FtpDefaults(), publishFolder, interaction, parent);
     upload.exec();
   };
   windows.Publishing = new TfrmPublishing(interaction, windows.EmbedWizard, std::move(hooks), &w);
 
   TfrmFtpSetting* ftp = windows.FtpSetting;
   w.Dialogs().FtpSettings = [ftp](TFtpDefaults& defaults) {
-    const std::optional<TFtpAccount> edited = ftp->Edit(AccountOf(defaults));
+    const std::optional<TFtpAccount> edited = ftp->Edit(defaults);
     if (!edited) return false;
-    defaults = DefaultsOf(*edited);
+    defaults = *edited;
     return true;
   };
 

@@ -845,7 +845,7 @@ void TfrmMain::LoadFtpDefaults() {
   } catch (const Error&) {
     // An unwritable file is reported when the settings are saved; the defaults serve meanwhile.
   }
-  m_ftp = {account.Host, account.User, account.Password, account.Dir, account.Port, account.TransferMode};
+  m_ftp = account;
 }
 
 void TfrmMain::RebuildRecentMenus() {
@@ -1299,8 +1299,7 @@ void TfrmMain::EditFtpSettings() {
   TFtpDefaults edited = m_ftp;
   if (!m_dialogs.FtpSettings(edited)) return;
   m_ftp = edited;
-  SaveFtpAccount(FtpAccountFilePath(), TFtpAccount{m_ftp.Host, m_ftp.User, m_ftp.Password, m_ftp.Folder, m_ftp.Port,
-                                                   m_ftp.TransferMode});
+  SaveFtpAccount(FtpAccountFilePath(), m_ftp);
 }
 
 void TfrmMain::SaveButtonClicked() {

@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 #include "core/RecentItems.h"
+#include "ftp/FtpAccount.h"
 #include "model/Documents.h"
 #include "model/Project.h"
 #include "model/Templates.h"
@@ -48,11 +49,8 @@ class TClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The FTP account defaults the window keeps and writes back after the FTP settings dialog.
-struct TFtpDefaults {
-  QString Host, User, Password, Folder, Port, TransferMode;
-  bool operator==(const TFtpDefaults&) const = default;
-};
+// The FTP account the window keeps and writes back after the FTP settings dialog.
+using TFtpDefaults = TFtpAccount;
 
 // What the start wizard is told, and what it answers.
 struct TStartWizardRequest {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SecureTestServers.h"
 #include "ftp/FtpAccount.h"
 
 #include <QString>
 #include <QStringList>
-#include <sys/types.h>
 
 namespace brivo::test {
 
@@ -24,9 +24,6 @@ class FtpTestServer {
 
   FtpTestServer(const QString& home, const Options& options);
   explicit FtpTestServer(const QString& home) : FtpTestServer(home, Options()) {}
-  ~FtpTestServer();
-  FtpTestServer(const FtpTestServer&) = delete;
-  FtpTestServer& operator=(const FtpTestServer&) = delete;
 
   int Port() const { return m_port; }
   // The account of the server's user; Dir empty.
@@ -36,11 +33,13 @@ class FtpTestServer {
   QStringList JournalOf(const QString& verb) const;
   // SIGKILL, at once: the server vanishes as in a crash.
   void Kill();
+  // SIGSTOP and SIGCONT: the server freezes with its connections open, and wakes again.
+  void Stop();
+  void Resume();
 
  private:
-  QString m_home, m_state;
   Options m_options;
-  pid_t m_pid = -1;
+  ServerProcess m_process;
   int m_port = 0;
 };
 

@@ -5,7 +5,9 @@
 #include "core/Error.h"
 #include "core/Interaction.h"
 #include "ftp/FtpAccount.h"
+#include "ftp/FtpClient.h"
 #include "ftp/FtpListing.h"
+#include "ftp/FtpManifest.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,7 +219,8 @@ TEST(FtpAccountFile, CreatedWithDefaultsThenRoundTrips) {
   EXPECT_EQ(QFileInfo(ini).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
   EXPECT_EQ(ReadAll(ini),
             "[Settings]\r\ndefFtpHost=\r\ndefFtpUser=\r\ndefFtpPass=\r\ndefFtpDir=\r\ndefFtpPort=21\r\n"
-            "defTransferMode=active\r\n");
+            "defTransferMode=active\r\ndefProtocol=ftp\r\ndefKeyFile=\r\ndefRememberPassword=1\r\n"
+            "defOnlyChanged=0\r\n");
 
   TFtpAccount account;
   account.Host = QStringLiteral("ftp.example.org");
@@ -226,6 +229,9 @@ TEST(FtpAccountFile, CreatedWithDefaultsThenRoundTrips) {
   account.Dir = QStringLiteral("\\public_html");
   account.Port = QStringLiteral(" 2121");
   account.TransferMode = QStringLiteral("passive");
+  account.Protocol = TFtpProtocol::Sftp;
+  account.KeyFile = QStringLiteral("/home/me/.ssh/id_ed25519");
+  account.OnlyChanged = true;
   SaveFtpAccount(ini, account);
   EXPECT_EQ(LoadFtpAccount(ini), account);
 }
@@ -252,7 +258,8 @@ TEST(FtpAccountFile, ReadsAndKeepsAFileWrittenElsewhere) {
   const QString text = QString::fromUtf8(ReadAll(ini));
   EXPECT_TRUE(text.startsWith(u"; written by hand\r\n[Other]\r\ndefFtpHost=not this one\r\n[settings]\r\n"));
   EXPECT_TRUE(text.contains(u"\r\nDEFFTPHOST=ftp.example.org\r\n"));  // replaced where it stood
-  EXPECT_TRUE(text.contains(u"defFtpPort=21\r\ndefTransferMode=active\r\n\r\n[Later]\r\nkeep=me\r\n"));
+  EXPECT_TRUE(text.contains(u"defFtpPort=21\r\ndefTransferMode=active\r\ndefProtocol=ftp\r\ndefKeyFile=\r\n"
+                            u"defRememberPassword=1\r\ndefOnlyChanged=0\r\n\r\n[Later]\r\nkeep=me\r\n"));
   EXPECT_EQ(text.count(QStringLiteral("defFtpPass=")), 1);
   EXPECT_TRUE(text.contains(u"\r\ngarbage without equals\r\n=orphan\r\n[broken\r\n"));
   const TFtpAccount back = LoadFtpAccount(ini);
@@ -270,6 +277,25 @@ TEST(FtpAccountFile, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(account.TransferMode, u"");  // present but empty stays empty: shown as Passive, uploads active
   EXPECT_FALSE(account.ShowsActive());
   EXPECT_FALSE(account.Passive());
+  // A file from before the secure protocols: plain FTP, the password kept, all files sent.
+  EXPECT_EQ(account.Protocol, TFtpProtocol::Ftp);
+  EXPECT_TRUE(account.RememberPassword);
+  EXPECT_FALSE(account.OnlyChanged);
+
+  const struct {
+    const char* value;
+    TFtpProtocol protocol;
+  } protocols[] = {{"ftps", TFtpProtocol::Ftps}, {" SFTP ", TFtpProtocol::Sftp}, {"scp", TFtpProtocol::Ftp},
+                   {"", TFtpProtocol::Ftp}};
+  for (const auto& c : protocols) {
+    const QString other = dir.Write(QStringLiteral("p.ini"), QByteArray("[Settings]\r\ndefProtocol=") + c.value +
+                                                                 "\r\ndefRememberPassword=0\r\n");
+    const TFtpAccount read = LoadFtpAccount(other);
+    EXPECT_EQ(read.Protocol, c.protocol) << c.value;
+    EXPECT_FALSE(read.RememberPassword);
+    EXPECT_EQ(FtpPortNumber(QStringLiteral("x"), read.Protocol), FtpDefaultPort(c.protocol));
+  }
+  EXPECT_EQ(FtpDefaultPort(TFtpProtocol::Sftp), 22);
 }
 
 TEST(FtpAccountFile, ReadingWithoutCreateLeavesNoFile) {
@@ -312,4 +338,36 @@ TEST(FtpAccountFile, LivesBesideTheProgramOnlyWhenThatIsWritable) {
   QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   LoadFtpAccount(config);  // the configuration folder is made on first use
   EXPECT_TRUE(QFile::exists(config));
+}
+
+// The manifest and the trusted certificates are files of our own, yet read as they are found:
+// lines that do not read are passed over, and what is written reads back the same.
+TEST(FtpLocalRecords, UnreadableLinesArePassedOver) {
+  TempDir dir;
+  const QByteArray sha(64, 'a');
+  const QString manifestFile = dir.Write(
+      QStringLiteral("m.manifest"),
+      "# brivo-vp upload manifest 1\n" + sha + " 12 zembra/a%20b.flv\n" + sha + " -1 neg.flv\n" + sha +
+          " x bad.flv\n" + QByteArray(63, 'a') + " 1 short.flv\n" + QByteArray(64, 'A') + " 1 upper.flv\n" + sha +
+          " 1\n\xff\xfe garbage\n" + sha + " 3 last.htm");
+  TFtpManifest manifest;
+  manifest.Load(manifestFile);
+  EXPECT_EQ(manifest.Count(), 2);
+  EXPECT_TRUE(manifest.Matches(QStringLiteral("zembra/a b.flv"), 12, sha));
+  EXPECT_FALSE(manifest.Matches(QStringLiteral("zembra/a b.flv"), 13, sha));
+  EXPECT_TRUE(manifest.Matches(QStringLiteral("last.htm"), 3, sha));
+  manifest.Set(QStringLiteral("new line\n.htm"), 0, QByteArray(64, 'b'));
+  manifest.Save(manifestFile);
+  TFtpManifest back;
+  back.Load(manifestFile);
+  EXPECT_EQ(back.Count(), 3);
+  EXPECT_TRUE(back.Matches(QStringLiteral("new line\n.htm"), 0, QByteArray(64, 'b')));
+
+  const QString known = dir.Write(QStringLiteral("known"), "garbage\nhost:21\nhost:21 SHA256:AA extra\n"
+                                                           "other:21 MD5:00\nHOST:21 SHA256:AB:CD\n");
+  EXPECT_EQ(KnownCertificate(known, QStringLiteral("host:21")), std::optional<QString>(QStringLiteral("SHA256:AB:CD")));
+  EXPECT_FALSE(KnownCertificate(known, QStringLiteral("other:21")).has_value());
+  RememberCertificate(known, QStringLiteral("host:21"), QStringLiteral("SHA256:EF"));
+  EXPECT_EQ(KnownCertificate(known, QStringLiteral("host:21")), std::optional<QString>(QStringLiteral("SHA256:EF")));
+  EXPECT_EQ(QString::fromUtf8(ReadAll(known)).count(QStringLiteral("host:21 SHA256")), 1);
 }

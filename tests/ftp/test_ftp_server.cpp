@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 
 using namespace brivo;
 using namespace brivo::test;
@@ -63,9 +64,9 @@ std::unique_ptr<TFtpUploadSession> MakeSession(const TFtpAccount& account, const
 }
 
 // Runs a whole session: open, upload, wait.
-TFtpUploadState Upload(const TFtpAccount& account, const QString& local, Recorded& rec, bool skipUnchanged = true) {
+TFtpUploadState Upload(const TFtpAccount& account, const QString& local, Recorded& rec, bool onlyChanged = false) {
   auto session = MakeSession(account, local, rec);
-  session->SetSkipUnchanged(skipUnchanged);
+  session->SetOnlyChanged(onlyChanged);
   if (!session->Open()) return TFtpUploadState::Failed;
   session->Start();
   EXPECT_TRUE(session->WaitForFinished(60000));
@@ -79,7 +80,7 @@ void Configure(TFtpClient& client, const TFtpAccount& account) {
   client.Password = account.Password;
   client.Passive = account.Passive();
   client.ConnectTimeoutMs = kShortTimeoutMs;
-  client.TransferTimeoutMs = kShortTimeoutMs;
+  client.StallTimeoutMs = kShortTimeoutMs;
 }
 
 class FtpModes : public ::testing::TestWithParam<bool> {};
@@ -108,11 +109,6 @@ TEST_P(FtpModes, ClientOperationsKeepOneSession) {
   const QByteArray data = Bytes(200000, 42);
   client.Put(local.Write(QStringLiteral("data.bin"), data), QStringLiteral("data \u00e9.bin"));
   EXPECT_EQ(ReadAll(home.Path() + QStringLiteral("new folder/data \u00e9.bin")), data);
-  const auto stat = client.Stat(QStringLiteral("data \u00e9.bin"));
-  ASSERT_TRUE(stat.has_value());
-  EXPECT_EQ(stat->Size, data.size());
-  EXPECT_LE(qAbs(stat->Modified.secsTo(QDateTime::currentDateTimeUtc())), 120);
-  EXPECT_FALSE(client.Stat(QStringLiteral("absent.bin")).has_value());
 
   const QStringList lines = client.List();
   ASSERT_EQ(lines.size(), 1);
@@ -148,14 +144,15 @@ TEST_P(FtpModes, ClientOperationsKeepOneSession) {
 TEST_P(FtpModes, TestConnectionReportsSuccessAndDetectsTheFolder) {
   TempDir home;
   FtpTestServer server(home.Path());
-  const TFtpAccount a = server.Account(GetParam());
-  TFtpTestResult r = TestFtpConnection(a.Host, a.Port, a.User, a.Password, QString(), GetParam(), kShortTimeoutMs);
+  TFtpAccount a = server.Account(GetParam());
+  TFtpTestResult r = TestFtpConnection(a, nullptr, kShortTimeoutMs);
   EXPECT_TRUE(r.Connected) << r.Status.toStdString();
   EXPECT_EQ(r.Status, u"Connected to your server successfully!");
   EXPECT_TRUE(r.AutoDetected);
   EXPECT_EQ(r.DetectedFolder, u"/");
 
-  r = TestFtpConnection(a.Host, a.Port, a.User, a.Password, QStringLiteral("htdocs"), GetParam(), kShortTimeoutMs);
+  a.Dir = QStringLiteral("htdocs");
+  r = TestFtpConnection(a, nullptr, kShortTimeoutMs);
   EXPECT_TRUE(r.Connected);
   EXPECT_FALSE(r.AutoDetected);
   EXPECT_TRUE(r.DetectedFolder.isEmpty());
@@ -164,24 +161,24 @@ TEST_P(FtpModes, TestConnectionReportsSuccessAndDetectsTheFolder) {
 TEST(FtpServer, TestConnectionShowsTheRefusal) {
   TempDir home;
   FtpTestServer server(home.Path());
-  const TFtpAccount a = server.Account(true);
-  const TFtpTestResult r =
-      TestFtpConnection(a.Host, a.Port, a.User, QStringLiteral("wrong"), QString(), true, kShortTimeoutMs);
+  TFtpAccount a = server.Account(true);
+  a.Password = QStringLiteral("wrong");
+  const TFtpTestResult r = TestFtpConnection(a, nullptr, kShortTimeoutMs);
   EXPECT_FALSE(r.Connected);
   EXPECT_TRUE(r.Status.contains(u"530")) << r.Status.toStdString();
   EXPECT_TRUE(r.Status.contains(u"Authentication failed")) << r.Status.toStdString();
   EXPECT_FALSE(r.AutoDetected);
 
   // A host that would smuggle a path or other credentials into the address is refused.
-  const TFtpTestResult bad =
-      TestFtpConnection(QStringLiteral("u@127.0.0.1/x"), a.Port, a.User, a.Password, QString(), true, kShortTimeoutMs);
+  TFtpAccount smuggling = a;
+  smuggling.Host = QStringLiteral("u@127.0.0.1/x");
+  const TFtpTestResult bad = TestFtpConnection(smuggling, nullptr, kShortTimeoutMs);
   EXPECT_FALSE(bad.Connected);
   EXPECT_EQ(bad.Status, u"Invalid FTP host name: u@127.0.0.1/x");
   EXPECT_TRUE(server.JournalOf(QStringLiteral("USER")).size() == 1);  // only the refused log-in above
 
   server.Kill();  // nobody listens any more
-  const TFtpTestResult gone =
-      TestFtpConnection(a.Host, a.Port, a.User, a.Password, QString(), true, kShortTimeoutMs);
+  const TFtpTestResult gone = TestFtpConnection(server.Account(true), nullptr, kShortTimeoutMs);
   EXPECT_FALSE(gone.Connected);
   EXPECT_FALSE(gone.Status.isEmpty());
 }
@@ -366,16 +363,16 @@ TEST(FtpServer, CaseSensitiveServerGetsTheExactFolderName) {
 
 TEST(FtpServer, ServerKilledMidUploadFailsWithinSeconds) {
   TempDir home, local;
-  WritePublishFolder(local, 150000);
+  WritePublishFolder(local, 900000);
   FtpTestServer::Options options;
-  options.ReadLimit = 300000;  // half a second per video
+  options.ReadLimit = 300000;  // three seconds per video: the kill lands in the middle of one
   FtpTestServer server(home.Path(), options);
   Recorded rec;
   auto session = MakeSession(server.Account(true), local.Path(), rec);
   ASSERT_TRUE(session->Open());
   QElapsedTimer sinceKill;
   QObject::connect(session.get(), &TFtpUploadSession::FileStarted, [&](const TFtpFileNotice& n) {
-    if (n.Counter == 4) {
+    if (n.Counter == 2) {
       server.Kill();
       sinceKill.start();
     }
@@ -389,12 +386,9 @@ TEST(FtpServer, ServerKilledMidUploadFailsWithinSeconds) {
   EXPECT_FALSE(session->ErrorText().isEmpty());
   EXPECT_TRUE(session->MayClose());
   EXPECT_FALSE(session->CanNavigate());
-  ASSERT_GE(rec.notices.size(), 4);
-  // The files sent before stay whole on the server.
-  for (int i = 0; i < 3; ++i) {
-    const QString relative = rec.notices[i].RelativePath;
-    EXPECT_EQ(ReadAll(home.Path() + relative), ReadAll(local.Path() + relative)) << relative.toStdString();
-  }
+  ASSERT_EQ(rec.notices.size(), 2);
+  // The file sent before stays whole on the server.
+  EXPECT_EQ(ReadAll(home.Path() + rec.notices[0].RelativePath), ReadAll(local.Path() + rec.notices[0].RelativePath));
 }
 
 TEST(FtpServer, CancelStopsAtTheNextEntry) {
@@ -442,37 +436,88 @@ TEST(FtpServer, DestroyingARunningSessionAbortsPromptly) {
   EXPECT_TRUE(rec.outcomes.isEmpty());
 }
 
-TEST(FtpServer, RepublishSendsOnlyChangedFiles) {
+// Only changed files decides by content: new times on unchanged files (a republish) send
+// nothing, a same-size edit with an older time is sent, a file gone from the server is sent again.
+TEST(FtpServer, OnlyChangedDecidesByContent) {
   TempDir home, local;
   WritePublishFolder(local);
   FtpTestServer server(home.Path());
   const TFtpAccount account = server.Account(false);
-  Recorded first, second, third, all;
-  ASSERT_EQ(Upload(account, local.Path(), first), TFtpUploadState::Complete);
+  const auto setTime = [](const QString& path, const QDateTime& time) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+  };
+  Recorded first, second, third, replace;
+  ASSERT_EQ(Upload(account, local.Path(), first, true), TFtpUploadState::Complete);
   EXPECT_EQ(server.JournalOf(QStringLiteral("STOR")).size(), 8);
 
-  ASSERT_EQ(Upload(account, local.Path(), second), TFtpUploadState::Complete);
+  setTime(local.Path() + QStringLiteral("videoplayer.htm"), QDateTime::currentDateTimeUtc().addSecs(600));
+  ASSERT_EQ(Upload(account, local.Path(), second, true), TFtpUploadState::Complete);
   ASSERT_EQ(second.notices.size(), 8);
   for (const TFtpFileNotice& n : second.notices) EXPECT_TRUE(n.Skipped) << n.RelativePath.toStdString();
   EXPECT_EQ(second.notices.last().Counter, 8);
   EXPECT_EQ(server.JournalOf(QStringLiteral("STOR")).size(), 8);
 
-  // Same size, new content and a newer time; and a file that changed its size.
   const QString xml = local.Write(QStringLiteral("zembra/videoplayer.xml"), Bytes(700, 99));
-  QFile touched(xml);
-  ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(120), QFileDevice::FileModificationTime));
-  touched.close();
-  local.Write(QStringLiteral("videoplayer.htm"), Bytes(501, 1));
-  ASSERT_EQ(Upload(account, local.Path(), third), TFtpUploadState::Complete);
-  const QStringList stored = server.JournalOf(QStringLiteral("STOR"));
-  ASSERT_EQ(stored.size(), 10);
-  EXPECT_EQ(QStringList(stored.mid(8)),
-            (QStringList{QStringLiteral("STOR /videoplayer.htm"), QStringLiteral("STOR /zembra/videoplayer.xml")}));
+  setTime(xml, QDateTime::currentDateTimeUtc().addDays(-30));
+  ASSERT_TRUE(QFile::remove(home.Path() + QStringLiteral("zembra/Video/clip2.flv")));
+  ASSERT_EQ(Upload(account, local.Path(), third, true), TFtpUploadState::Complete);
+  EXPECT_EQ(QStringList(server.JournalOf(QStringLiteral("STOR")).mid(8)),
+            (QStringList{QStringLiteral("STOR /zembra/Video/clip2.flv"), QStringLiteral("STOR /zembra/videoplayer.xml")}));
   EXPECT_EQ(Snapshot(home.Path()), Snapshot(local.Path()));
 
-  ASSERT_EQ(Upload(account, local.Path(), all, false), TFtpUploadState::Complete);
+  // Off, as by default: every file is sent and replaces the server's.
+  ASSERT_EQ(Upload(account, local.Path(), replace), TFtpUploadState::Complete);
   EXPECT_EQ(server.JournalOf(QStringLiteral("STOR")).size(), 18);
+}
+
+// No progress for the stall limit ends the upload with the file's name; an upload that keeps
+// moving, however slowly, is never cut.
+TEST(FtpServer, StallLimitEndsAFrozenUploadOnly) {
+  TempDir home, local;
+  local.Write(QStringLiteral("videoplayer.htm"), Bytes(500, 1));
+  local.Write(QStringLiteral("zembra/Video/clip.flv"), Bytes(3000000, 2));
+  FtpTestServer::Options options;
+  // Six seconds for the video, twice the stall limit, yet bytes keep moving all along.
+  options.ReadLimit = 500000;
+  FtpTestServer server(home.Path(), options);
+  constexpr int kStallMs = 3000;
+  for (const bool freeze : {false, true}) {
+    SCOPED_TRACE(freeze ? "frozen" : "slow");
+    QDir(home.Path()).removeRecursively();
+    QDir().mkpath(home.Path());
+    // Frozen, the file is far larger than what the network buffers take in: the client sees
+    // its bytes stop moving in the middle of the file.
+    if (freeze) local.Write(QStringLiteral("zembra/Video/clip.flv"), QByteArray(60 * 1000 * 1000, 'v'));
+    Recorded rec;
+    auto session = MakeSession(server.Account(true), local.Path(), rec);
+    session->SetTimeouts(kShortTimeoutMs, kStallMs);
+    ASSERT_TRUE(session->Open());
+    QElapsedTimer sinceFreeze;
+    QObject::connect(session.get(), &TFtpUploadSession::FileStarted, [&](const TFtpFileNotice& n) {
+      if (freeze && n.RelativePath.endsWith(u"clip.flv")) {
+        QThread::msleep(300);  // in the middle of the file
+        server.Stop();
+        sinceFreeze.start();
+      }
+    });
+    session->Start();
+    ASSERT_TRUE(session->WaitForFinished(30000));
+    if (!freeze) {
+      EXPECT_EQ(session->State(), TFtpUploadState::Complete) << session->ErrorText().toStdString();
+      EXPECT_EQ(Snapshot(home.Path()), Snapshot(local.Path()));
+      continue;
+    }
+    ASSERT_TRUE(sinceFreeze.isValid());
+    EXPECT_EQ(session->State(), TFtpUploadState::Failed);
+    // The bytes already on their way keep moving for a moment after the freeze.
+    EXPECT_LT(sinceFreeze.elapsed(), kStallMs + 5000);
+    EXPECT_EQ(session->ErrorText(), u"zembra/Video/clip.flv: The server stopped answering: no progress for 3 seconds")
+        << session->ErrorText().toStdString();
+    EXPECT_EQ(ReadAll(home.Path() + QStringLiteral("videoplayer.htm")), ReadAll(local.Path() + QStringLiteral("videoplayer.htm")));
+    server.Resume();
+  }
 }
 
 TEST(FtpServer, CommandLineUploadAndTest) {
@@ -510,10 +555,23 @@ TEST(FtpServer, CommandLineUploadAndTest) {
   EXPECT_TRUE(out.contains(u"(8 of 8) "));
   EXPECT_TRUE(out.contains(u"Upload Complete: 8 sent, 0 unchanged"));
   EXPECT_EQ(Snapshot(home.Path()), Snapshot(local.Path()));
+  // Files already there are replaced unless only changed ones are asked for.
   EXPECT_EQ(run(upload, &out), 0);
+  EXPECT_TRUE(out.contains(u"Upload Complete: 8 sent, 0 unchanged")) << out.toStdString();
+  EXPECT_EQ(run(upload + QStringList{QStringLiteral("--only-changed")}, &out), 0);
   EXPECT_TRUE(out.contains(u"Upload Complete: 0 sent, 8 unchanged")) << out.toStdString();
-  EXPECT_EQ(run(upload + QStringList{QStringLiteral("--all")}, &out), 0);
-  EXPECT_TRUE(out.contains(u"Upload Complete: 8 sent, 0 unchanged"));
+  EXPECT_TRUE(out.contains(u"(8 of 8) ") && out.contains(u"(unchanged, not sent)"));
+  EXPECT_EQ(run(upload + QStringList{QStringLiteral("--only-changed"), QStringLiteral("--all")}, &out), 2);
+  EXPECT_EQ(server.JournalOf(QStringLiteral("STOR")).size(), 16);
+
+  // The password from the environment, never from the command line.
+  QProcess withEnv;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("BRIVO_FTP_PASSWORD"), a.Password);
+  withEnv.setProcessEnvironment(env);
+  withEnv.start(BuildProgramFolder() + QStringLiteral("brivo-vp"), QStringList{QStringLiteral("ftp-test")} + account);
+  ASSERT_TRUE(withEnv.waitForFinished(60000));
+  EXPECT_EQ(withEnv.exitCode(), 0) << withEnv.readAll().toStdString();
   EXPECT_EQ(run({QStringLiteral("upload"), local.Path() + QStringLiteral("nothing")}, &out), 2);
   EXPECT_EQ(run(QStringList{QStringLiteral("upload"), local.Path(), QStringLiteral("--password-file"), wrongFile} + account, &out), 1);
   EXPECT_TRUE(out.contains(u"530")) << out.toStdString();

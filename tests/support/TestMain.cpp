@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QDir().mkpath(QString::fromLocal8Bit(root + "/Documents"));
+  // A session bus where nobody listens: no test reaches the real user's keyring.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root + "/runtime/no-bus");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   ::testing::InitGoogleTest(&argc, argv);

@@ -228,5 +228,16 @@ bool RenderWindowScreenshots(const QString& out, WindowHarness& h) {
   });
   upload.ChangeAddress();
   upload.close();
+
+  // The same folder again with only changed files: nothing is sent and the window says so.
+  account.Dir = QStringLiteral("/public_html/videos");
+  ui::TfrmFtpModule republish(account, publishFolder, h.interaction, &w);
+  republish.show();
+  ok = QTest::qWaitFor([&] { return republish.PageName() == u"Initial"; }, 15000) && ok;
+  republish.findChild<QCheckBox*>(QStringLiteral("chkOnlyChanged"))->setChecked(true);
+  republish.Upload();
+  ok = QTest::qWaitFor([&] { return republish.PageName() == u"Complete"; }, 30000) && ok;
+  ok = Shot(republish, out + QStringLiteral("ftp-upload-unchanged.png")) && ok;
+  republish.close();
   return ok;
 }

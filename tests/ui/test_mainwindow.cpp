@@ -87,7 +87,7 @@ TEST(MainWindow, WithoutTemplatesNewAndCreateAreDisabledAndTheWindowShowsNoProje
   // It is written with the mode the upload uses, so the dialog shows "Active" too.
   EXPECT_EQ(FtpAccountFilePath(), Folders().ProgramFolder + QStringLiteral("BrivoFlashVideoPlayer.ini"));
   EXPECT_EQ(LoadFtpAccount(FtpAccountFilePath(), false), TFtpAccount());
-  EXPECT_EQ(w.FtpDefaults(), (ui::TFtpDefaults{"", "", "", "", "21", "active"}));
+  EXPECT_EQ(w.FtpDefaults(), TFtpAccount());
 
   // Commands that need a project do nothing without one, even through their shortcut.
   QTest::keyClick(w.PlaylistView(), Qt::Key_S, Qt::ControlModifier);

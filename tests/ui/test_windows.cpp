@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -445,6 +446,45 @@ TEST(FtpWindows, WrongPasswordShowsFailed) {
   EXPECT_TRUE(f.h.interaction.Events().isEmpty());
 }
 
+// The window replaces what the server holds; asked for only changed files, it sends none of an
+// unchanged folder, shows them as not sent, and says how many it left alone.
+TEST(FtpWindows, ReplacesFilesAndCountsTheUnchanged) {
+  FtpFixture f;
+  // The server holds files of the same names and sizes, newer but different.
+  for (const QString& file : {QStringLiteral("videoplayer.htm"), QStringLiteral("zembra/videoplayer.xml")}) {
+    const QByteArray local = ReadAll(f.published.Path() + file);
+    f.serverHome.Write(file, QByteArray(local.size(), 'X'));
+  }
+  const auto upload = [&](bool onlyChanged, QStringList* captions) {
+    ui::TfrmFtpModule window(f.server->Account(true), f.published.Path(), f.h.interaction);
+    window.Session().SetTimeouts(10000, 20000);
+    window.show();
+    EXPECT_TRUE(WaitFor([&] { return window.PageName() == u"Initial"; })) << qPrintable(window.ReasonText());
+    auto* only = Child<QCheckBox>(&window, "chkOnlyChanged");
+    EXPECT_FALSE(only->isChecked());  // off unless asked for
+    if (onlyChanged) QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(5, only->height() / 2));
+    QObject::connect(&window.Session(), &TFtpUploadSession::FileStarted, &window, [&] {
+      *captions << Child<QLabel>(&window, "lblUploadingCaption")->text();
+    });
+    Click(&window, "btnStart");
+    EXPECT_FALSE(only->isEnabled());
+    EXPECT_TRUE(WaitFor([&] { return window.PageName() == u"Complete" || window.PageName() == u"Failed"; }));
+    EXPECT_EQ(window.PageName(), u"Complete") << qPrintable(window.ReasonText());
+    return window.SentCountText();
+  };
+  QStringList captions;
+  EXPECT_EQ(upload(false, &captions), QString());
+  EXPECT_EQ(captions, QStringList(4, QStringLiteral("Uploading File")));
+  EXPECT_EQ(f.server->JournalOf(QStringLiteral("STOR")).size(), 4);
+  EXPECT_EQ(Snapshot(f.serverHome.Path()), Snapshot(f.published.Path()));  // replaced, byte for byte
+
+  captions.clear();
+  EXPECT_EQ(upload(true, &captions), u"0 sent, 4 unchanged");
+  EXPECT_EQ(captions, QStringList(4, QStringLiteral("Unchanged, not sent")));
+  EXPECT_EQ(f.server->JournalOf(QStringLiteral("STOR")).size(), 4);
+  EXPECT_EQ(f.h.ErrorCount(), 0);
+}
+
 // Closing during an upload asks first; Cancel keeps it going, OK stops it and closes.
 TEST(FtpWindows, CloseDuringUploadAsks) {
   WindowHarness h(false);
@@ -538,7 +578,23 @@ TEST(FtpWindows, SettingsChecksTestAndWriteBack) {
   EXPECT_FALSE(dialog.AutoDetectedShown());
   dialog.hide();
 
-  // Tools > Ftp Setting: OK writes the six values to the account file.
+  // The port follows the protocol until the user types one; the key file is for SFTP alone.
+  dialog.Load(TFtpAccount{});
+  auto* protocol = Child<QComboBox>(&dialog, "cbProtocol");
+  auto* port = Child<QLineEdit>(&dialog, "edFtpPort");
+  EXPECT_FALSE(Child<QLineEdit>(&dialog, "edKeyFile")->isEnabled());
+  protocol->setCurrentIndex(protocol->findData(int(TFtpProtocol::Sftp)));
+  EXPECT_EQ(port->text(), u"22");
+  EXPECT_TRUE(Child<QLineEdit>(&dialog, "edKeyFile")->isEnabled());
+  EXPECT_FALSE(Child<QRadioButton>(&dialog, "rbTransferModeActive")->isEnabled());
+  protocol->setCurrentIndex(protocol->findData(int(TFtpProtocol::Ftps)));
+  EXPECT_EQ(port->text(), u"21");
+  port->setText(QStringLiteral("2121"));
+  protocol->setCurrentIndex(protocol->findData(int(TFtpProtocol::Sftp)));
+  EXPECT_EQ(port->text(), u"2121");
+  EXPECT_EQ(dialog.Account().Protocol, TFtpProtocol::Sftp);
+
+  // Tools > Ftp Setting: OK writes the values to the account file.
   WhenShown<TfrmFtpSetting>([&](TfrmFtpSetting* shown) {
     EXPECT_TRUE(shown->StatusText().isEmpty());
     Child<QLineEdit>(shown, "edFtpHost")->setText(QStringLiteral("ftp.example.com"));
@@ -547,11 +603,23 @@ TEST(FtpWindows, SettingsChecksTestAndWriteBack) {
     Child<QLineEdit>(shown, "edDefHostDir")->setText(QStringLiteral("/public_html"));
     Child<QLineEdit>(shown, "edFtpPort")->setText(QStringLiteral("2121"));
     Child<QRadioButton>(shown, "rbTransferModePassive")->setChecked(true);
+    auto* ftps = Child<QComboBox>(shown, "cbProtocol");
+    ftps->setCurrentIndex(ftps->findData(int(TFtpProtocol::Ftps)));
+    Child<QCheckBox>(shown, "chkOnlyChanged")->setChecked(true);
     Click(shown, "btnOk");
   });
   h.window->Action(QStringLiteral("acToolsFtpSetting"))->trigger();
   const TFtpAccount written = LoadFtpAccount(FtpAccountFilePath(), false);
-  EXPECT_EQ(written, (TFtpAccount{"ftp.example.com", "ann", "a;b\\c \"d\"", "/public_html", "2121", "passive"}));
+  TFtpAccount expected;
+  expected.Host = QStringLiteral("ftp.example.com");
+  expected.User = QStringLiteral("ann");
+  expected.Password = QStringLiteral("a;b\\c \"d\"");
+  expected.Dir = QStringLiteral("/public_html");
+  expected.Port = QStringLiteral("2121");
+  expected.TransferMode = QStringLiteral("passive");
+  expected.Protocol = TFtpProtocol::Ftps;
+  expected.OnlyChanged = true;
+  EXPECT_EQ(written, expected);
   EXPECT_EQ(h.window->FtpDefaults().Password, written.Password);
   EXPECT_EQ(h.ErrorCount(), 0);
 }
