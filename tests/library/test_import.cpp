@@ -342,9 +342,12 @@ TEST_F(Import, AbortDuringTheThirdOfFiveReturnsTwo) {
   QStringList files;
   for (int i = 1; i <= 5; ++i)
     files << Source(QStringLiteral("f%1.avi").arg(i), 320, 240, i == 3 ? 60 : 1);
-  // Abort once the third file's conversion has visibly begun.
-  listener.abortWhen = [](const RecordingListener& l) {
-    return l.Position() == 3 && !l.reports.back().Size.isEmpty() && !l.bar.isEmpty() && l.bar.back() > 0;
+  // Abort once the third file's conversion has begun: its bar moved, or the run has polled twice
+  // while converting it. On an idle machine the conversion can end before the bar's first tick.
+  int pollsWhileConverting = 0;
+  listener.abortWhen = [&pollsWhileConverting](const RecordingListener& l) {
+    if (l.Position() != 3 || l.reports.back().Size.isEmpty()) return false;
+    return ++pollsWhileConverting > 2 || (!l.bar.isEmpty() && l.bar.back() > 0);
   };
   const TImportResult result = Run(Request(files));
   EXPECT_TRUE(result.Aborted);
